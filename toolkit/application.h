@@ -1,0 +1,143 @@
+// tk::Application: the message loop, the forms and the message hook.
+//
+// Index:
+//   Msg                 - one message of the queue (keys, timer ticks, quit)
+//   OnMessage           - the hook: sees every message before dispatch, in every loop
+//   ProcessMessages     - handles all pending messages, then paints what is invalid
+//   Run                 - shows the main form, loops until terminated, destroys forms
+//   Terminate           - posts the quit message; Terminated() once it was met
+//   WaitForWork         - blocks until input, the next timer or a deadline
+//
+// Messages are handled in this order, as on the original platform: posted and
+// input messages first, then painting of invalid areas, then due timer ticks.
+// Nested loops (ProcessMessages inside a handler, modal forms) are a stack; an
+// exception escaping a handler is shown by the default error display and the
+// loop goes on.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/form.h"
+#include "toolkit/types.h"
+
+namespace tk {
+
+class Timer;
+
+struct Msg {
+  uint32_t message = 0;
+  uintptr_t wParam = 0;  // key messages: the virtual-key code; timer: the timer id
+  intptr_t lParam = 0;
+  bool repeat = false;   // key-down from auto-repeat
+};
+
+class Application {
+ public:
+  explicit Application(Backend& backend);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // The application of this process (the toolkit's one platform object).
+  static Application& instance();
+  static bool exists();
+
+  Backend& backend() const { return *backend_; }
+
+  void Initialize() {}
+  std::string Title;
+
+  // Creates a form and runs its onCreate; the first form created is the main form.
+  template <class F, class... Args>
+  F& CreateForm(Args&&... args) {
+    auto form = std::make_unique<F>(*this, std::forward<Args>(args)...);
+    F& ref = *form;
+    forms_.push_back(std::move(form));
+    ref.onCreate();
+    return ref;
+  }
+  Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+  // Shows the main form (opening the window), runs the loop until the
+  // application terminates, then destroys the forms in reverse creation order.
+  // Returns false when the window could not be opened.
+  bool Run();
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  std::function<void(Msg& msg, bool& handled)> OnMessage;
+
+  // The default error display.
+  void ShowException(const std::exception& e);
+
+  // Waits for input or the next timer tick, at most maxMs milliseconds; what
+  // arrives is queued for the next ProcessMessages. Loops that wait by
+  // processing messages call this to give the processor back.
+  void WaitForWork(int64_t maxMs);
+  // Like WaitForWork, but for a deadline on the counter; never dispatches.
+  void WaitUntil(int64_t deadline);
+
+  // Time as the counter gives it.
+  int64_t now() const;
+  int64_t msToTicks(int64_t ms) const;
+
+  // The text the key typed when last pressed ("" for none).
+  std::string typedText(int vk) const;
+
+  // Used by forms, controls and timers.
+  void invalidateScreen(const Rect& screenArea);
+  void repaintScreen(const Rect& screenArea);
+  void formShown(Form* f);
+  void formHidden(Form* f);
+  void pushModal(Form* f);
+  void popModal(Form* f);
+  Form* activeForm() const;
+  int registerTimer(Timer* t);
+  void unregisterTimer(int id);
+  void timerChanged() {}
+  int loopDepth() const { return loopDepth_; }
+  Bitmap& frame() { return frame_; }
+
+ private:
+  struct LoopGuard {  // one level of the stack of nested loops
+    explicit LoopGuard(Application& a) : app(a) { ++app.loopDepth_; }
+    ~LoopGuard() { --app.loopDepth_; }
+    Application& app;
+  };
+
+  void pumpInput();
+  void enqueue(const InputEvent& ev);
+  bool nextMessage(Msg& out);  // posted/input first, then paint, then timers
+  void handleMessage(Msg& msg);
+  void dispatch(Msg& msg);
+  void paintInvalid();
+  int64_t nextTimerDue() const;
+  void destroyForms();
+
+  Backend* backend_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<Form*> zOrder_;  // visible forms, bottom first
+  std::vector<Form*> modal_;
+  std::deque<Msg> queue_;
+  std::map<int, Timer*> timers_;
+  std::map<int, uint64_t> pendingTick_;
+  std::map<int, std::string> typed_;
+  int nextTimerId_ = 1;
+  bool quitPosted_ = false;
+  bool terminated_ = false;
+  bool windowOpen_ = false;
+  int loopDepth_ = 0;
+  Bitmap frame_;
+  Rect dirty_{};
+};
+
+}  // namespace tk

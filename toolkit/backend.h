@@ -1,0 +1,84 @@
+// tk::Backend: the narrow interface through which the toolkit reaches the
+// machine. One implementation a folder: toolkit/sdl (the real screen and
+// keyboard) and toolkit/headless (virtual time for tests). Nothing of SDL or X
+// appears here, so another backend stays small.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/canvas.h"
+#include "toolkit/types.h"
+
+namespace tk {
+
+class Bitmap;
+
+struct ScreenInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+
+// The version of the operating system, in the fields the start-up checks read.
+struct VersionInfo {
+  bool ok = false;  // false: the version could not be read
+  uint32_t platformId = 0;
+  uint32_t majorVersion = 0;
+  uint32_t minorVersion = 0;
+  uint32_t buildNumber = 0;
+};
+
+struct InputEvent {
+  enum Kind { KeyDown, KeyUp, CloseRequest, Terminate } kind = KeyDown;
+  int vk = 0;           // virtual-key code; both Ctrl keys are VK_CONTROL
+  bool repeat = false;  // an auto-repeated key-down
+  std::string typed;    // Windows-1252 bytes the key typed when pressed ("" for none)
+};
+
+class Backend : public TextRenderer {
+ public:
+  ~Backend() override = default;
+
+  // The high-resolution counter: monotonic ticks, and ticks per second
+  // (0 when the machine has no such counter).
+  virtual int64_t counter() = 0;
+  virtual int64_t counterFrequency() = 0;
+
+  // The primary screen, and the version of the operating system.
+  virtual ScreenInfo screen() = 0;
+  virtual VersionInfo version() = 0;
+
+  // Opens the program's window over the whole screen (borderless, top-most,
+  // no pointer). Called once, when the main form is first shown. Returns false
+  // with a message in error when no visible window can be had.
+  virtual bool openWindow(std::string_view title, std::string& error) = 0;
+  // Raises the window above all others again (top-most placement).
+  virtual void raiseWindow() = 0;
+
+  // Waits until an input event is available or the counter reaches deadline,
+  // and returns the event (or nothing at the deadline). A deadline in the past
+  // polls. The headless backend moves its virtual clock instead of waiting.
+  virtual std::optional<InputEvent> waitInput(int64_t deadline) = 0;
+
+  // The physical state of a key now (VK_LCONTROL, VK_RCONTROL, ...), not the
+  // state of the message being handled.
+  virtual bool keyDown(int vk) = 0;
+
+  // Puts area of frame (a screen-sized picture) on the screen; returns once
+  // it has been handed to the display.
+  virtual void present(const Bitmap& frame, Rect area) = 0;
+
+  // The system's default sound, short and audible; never blocks for long.
+  virtual void beep() = 0;
+  // A modal message box with the text and one OK button; returns when closed.
+  virtual void messageBox(std::string_view text) = 0;
+  virtual void showCursor(bool shown) = 0;
+
+  // Full path of the running executable.
+  virtual std::string executablePath() = 0;
+};
+
+}  // namespace tk
