@@ -37,6 +37,8 @@ struct Msg {
   uintptr_t wParam = 0;  // key messages: the virtual-key code; timer: the timer id
   intptr_t lParam = 0;
   bool repeat = false;   // key-down from auto-repeat
+  std::string typed;     // key messages: the Windows-1252 text the key typed
+  bool hasTyped = false;
 };
 
 class Application {
@@ -75,6 +77,12 @@ class Application {
   bool Terminated() const { return terminated_; }
 
   std::function<void(Msg& msg, bool& handled)> OnMessage;
+  // A termination request from outside (a signal at logout, Ctrl+C in a
+  // terminal); without a handler the application terminates.
+  std::function<void()> OnTerminateRequest;
+
+  // Why Run could not open the window.
+  const std::string& lastError() const { return lastError_; }
 
   // The default error display.
   void ShowException(const std::exception& e);
@@ -83,6 +91,10 @@ class Application {
   // arrives is queued for the next ProcessMessages. Loops that wait by
   // processing messages call this to give the processor back.
   void WaitForWork(int64_t maxMs);
+  // While set, waits poll in short slices instead of blocking, so input is
+  // taken the moment it arrives (for a timed window of at most a second).
+  void setLowLatencyWait(bool on) { lowLatency_ = on; }
+  bool lowLatencyWait() const { return lowLatency_; }
   // Like WaitForWork, but for a deadline on the counter; never dispatches.
   void WaitUntil(int64_t deadline);
 
@@ -103,7 +115,6 @@ class Application {
   Form* activeForm() const;
   int registerTimer(Timer* t);
   void unregisterTimer(int id);
-  void timerChanged() {}
   int loopDepth() const { return loopDepth_; }
   Bitmap& frame() { return frame_; }
 
@@ -120,6 +131,7 @@ class Application {
   void handleMessage(Msg& msg);
   void dispatch(Msg& msg);
   void paintInvalid();
+  void paintArea(const Rect& area);
   int64_t nextTimerDue() const;
   void destroyForms();
 
@@ -129,15 +141,16 @@ class Application {
   std::vector<Form*> modal_;
   std::deque<Msg> queue_;
   std::map<int, Timer*> timers_;
-  std::map<int, uint64_t> pendingTick_;
   std::map<int, std::string> typed_;
   int nextTimerId_ = 1;
   bool quitPosted_ = false;
   bool terminated_ = false;
   bool windowOpen_ = false;
+  bool lowLatency_ = false;
   int loopDepth_ = 0;
   Bitmap frame_;
   Rect dirty_{};
+  std::string lastError_;
 };
 
 }  // namespace tk

@@ -25,7 +25,7 @@ struct Pen {
 
 struct Brush {
   TColor Color = clWhite;
-  const Bitmap* Pattern = nullptr;  // when set, areas are filled with it, tiled from the target's (0, 0)
+  const Bitmap* Pattern = nullptr;  // when set, areas are filled with it, tiled from the canvas's (0, 0) (its origin)
 };
 
 struct Font {

@@ -34,6 +34,7 @@ class Timer {
 
  private:
   Application* app_;
+  int id_ = 0;
   uint32_t interval_ = 0;
   int64_t due_ = 0;
   uint64_t generation_ = 0;  // changes at every (re)start and stop

@@ -1,0 +1,267 @@
+// The message loop's semantics, as scenarios on the headless backend.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/headless/headless_backend.h"
+#include "toolkit/system.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+using tk::Application;
+using tk::HeadlessBackend;
+
+std::vector<std::string>* journal = nullptr;
+
+class ProbeForm : public tk::Form {
+ public:
+  ProbeForm(Application& app, std::string name) : Form(app), name_(std::move(name)) { KeyPreview = true; }
+  std::function<void(uint16_t)> keyDown, keyUp;
+  void onCreate() override { log("create"); }
+  void onKeyDown(uint16_t& key) override {
+    log("down " + std::to_string(key));
+    if (keyDown) keyDown(key);
+  }
+  void onKeyUp(uint16_t& key) override {
+    log("up " + std::to_string(key));
+    if (keyUp) keyUp(key);
+  }
+  void onDestroy() override { log("destroy"); }
+
+ private:
+  void log(const std::string& what) {
+    if (journal) journal->push_back(name_ + " " + what);
+  }
+  std::string name_;
+};
+
+class LoopTest : public ::testing::Test {
+ protected:
+  LoopTest() : app(backend) { journal = &log; }
+  ~LoopTest() override { journal = nullptr; }
+
+  std::vector<std::string> log;
+  HeadlessBackend backend{{1024, 768, 32}};
+  Application app;
+};
+
+TEST_F(LoopTest, HookSeesEveryMessageFirstAndHandledStopsDispatch) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  form.keyUp = [&](uint16_t key) {
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  app.OnMessage = [&](tk::Msg& m, bool& handled) {
+    if (m.message == tk::WM_KEYDOWN || m.message == tk::WM_KEYUP)
+      log.push_back("hook " + std::to_string(m.message) + " " + std::to_string(m.wParam));
+    handled = m.wParam == 'A';  // swallow the A key
+  };
+  backend.tapAt(10, 'A', {}, 5);
+  backend.tapAt(20, 'B', {}, 5);
+  backend.tapAt(30, tk::VK_ESCAPE, {}, 5);
+  ASSERT_TRUE(app.Run());
+  std::vector<std::string> expected = {"main create",   "hook 256 65",  "hook 257 65",  "hook 256 66",
+                                       "main down 66", "hook 257 66", "main up 66",   "hook 256 27",
+                                       "main down 27", "hook 257 27", "main up 27",   "main destroy"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  int depthSeenByHook = 0;
+  app.OnMessage = [&](tk::Msg& m, bool&) {
+    if (m.message == tk::WM_KEYUP) depthSeenByHook = std::max(depthSeenByHook, app.loopDepth());
+  };
+  form.keyUp = [&](uint16_t key) {
+    if (key == 'N') {
+      // Wait inside the handler, processing messages: the later keys are
+      // handled here, nested.
+      while (!app.Terminated() && backend.nowMs() < 200) {
+        app.ProcessMessages();
+        app.WaitForWork(1);
+      }
+      log.push_back("nested wait over");
+    }
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(10, 'N');
+  backend.tapAt(50, 'X');
+  backend.tapAt(100, tk::VK_ESCAPE);
+  app.Run();
+  std::vector<std::string> expected = {"main create", "main down 78", "main up 78", "main down 88",
+                                       "main up 88",  "main down 27", "main up 27", "nested wait over",
+                                       "main destroy"};
+  EXPECT_EQ(log, expected);
+  EXPECT_GE(depthSeenByHook, 3);  // Run's loop, the outer ProcessMessages, the nested one
+}
+
+TEST_F(LoopTest, TimerStoppedBeforeItsDueTickIsHandledNeverTicks) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  tk::Timer killer(app), victim(app), hooked(app);
+  int victimTicks = 0, hookedTicks = 0;
+  victim.OnTimer = [&](tk::Timer*) { ++victimTicks; };
+  hooked.OnTimer = [&](tk::Timer*) { ++hookedTicks; };
+  // Both are due in the same wait; the first handled stops the other, whose
+  // tick is then dropped although it was due.
+  killer.OnTimer = [&](tk::Timer* t) {
+    t->setInterval(0);
+    victim.setInterval(0);
+  };
+  killer.setInterval(100);
+  victim.setInterval(100);
+  // A tick already taken from the queue is dropped when the hook stops its
+  // timer before the tick is dispatched.
+  app.OnMessage = [&](tk::Msg& m, bool&) {
+    if (m.message == tk::WM_TIMER && backend.nowMs() >= 300) hooked.setInterval(0);
+  };
+  hooked.setInterval(300);
+  form.keyUp = [&](uint16_t) { app.Terminate(); };
+  backend.tapAt(500, tk::VK_ESCAPE);
+  app.Run();
+  EXPECT_EQ(victimTicks, 0);
+  EXPECT_EQ(hookedTicks, 0);
+}
+
+TEST_F(LoopTest, HandlerThatStopsItsTimerGetsOneTickPerStart) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  tk::Timer timer(app);
+  std::vector<double> ticks;
+  timer.OnTimer = [&](tk::Timer* t) {
+    t->setInterval(0);
+    ticks.push_back(backend.nowMs());
+  };
+  form.keyUp = [&](uint16_t key) {
+    if (key == 'S') timer.setInterval(250);
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(100, 'S');    // started at the release (130): one tick at 380
+  backend.tapAt(1000, 'S');   // started at 1030, due at 1280 ...
+  backend.tapAt(1100, 'S');   // ... restarted at 1130 before that: one tick at 1380
+  backend.tapAt(3000, tk::VK_ESCAPE);
+  app.Run();
+  EXPECT_EQ(ticks, (std::vector<double>{380, 1380}));
+}
+
+TEST_F(LoopTest, RepeatingTimerTicksAtItsInterval) {
+  app.CreateForm<ProbeForm>("main");
+  tk::Timer timer(app);
+  int ticks = 0;
+  timer.OnTimer = [&](tk::Timer* t) {
+    if (++ticks == 4) {
+      t->setInterval(0);
+      app.Terminate();
+    }
+  };
+  timer.setInterval(100);
+  app.Run();
+  EXPECT_EQ(ticks, 4);
+  EXPECT_DOUBLE_EQ(backend.nowMs(), 400);
+}
+
+TEST_F(LoopTest, ModalFormReturnsWhenClosedAndGetsTheKeys) {
+  auto& main = app.CreateForm<ProbeForm>("main");
+  auto& dialog = app.CreateForm<ProbeForm>("dialog");
+  dialog.keyUp = [&](uint16_t) { dialog.Close(); };
+  main.keyUp = [&](uint16_t key) {
+    if (key == 'M') {
+      int r = dialog.ShowModal();
+      log.push_back("modal returned " + std::to_string(r) + (dialog.Visible() ? " visible" : " hidden"));
+    }
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(10, 'M');
+  backend.tapAt(100, 'Q');
+  backend.tapAt(200, tk::VK_ESCAPE);
+  app.Run();
+  std::vector<std::string> expected = {"main create",  "dialog create",  "main down 77",
+                                       "main up 77",   "dialog down 81", "dialog up 81",
+                                       "modal returned 2 hidden", "main down 27", "main up 27",
+                                       "dialog destroy", "main destroy"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(LoopTest, ExceptionInHandlerIsShownAndLoopGoesOn) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  form.keyUp = [&](uint16_t key) {
+    if (key == 'E') throw tk::Error("nach /x/Ampelwache.ini kann nicht geschrieben werden");
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(10, 'E');
+  backend.tapAt(20, 'F');
+  backend.tapAt(30, tk::VK_ESCAPE);
+  app.Run();
+  ASSERT_EQ(backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(backend.messageBoxes()[0], "nach /x/Ampelwache.ini kann nicht geschrieben werden");
+  EXPECT_NE(std::find(log.begin(), log.end(), "main up 70"), log.end());
+}
+
+TEST_F(LoopTest, FormsAreDestroyedInReverseCreationOrder) {
+  auto& main = app.CreateForm<ProbeForm>("first");
+  app.CreateForm<ProbeForm>("second");
+  app.CreateForm<ProbeForm>("third");
+  main.keyUp = [&](uint16_t) { main.Close(); };  // closing the main form ends the program
+  backend.tapAt(10, tk::VK_ESCAPE);
+  app.Run();
+  std::vector<std::string> tail(log.end() - 3, log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"third destroy", "second destroy", "first destroy"}));
+}
+
+TEST_F(LoopTest, CloseRequestDoesNothingAndTerminationRequestReachesTheHandler) {
+  app.CreateForm<ProbeForm>("main");
+  int requests = 0;
+  app.OnTerminateRequest = [&] {
+    ++requests;
+    app.Terminate();
+  };
+  backend.closeRequestAt(10);
+  backend.actionAt(20, [&] { log.push_back(app.Terminated() ? "terminated" : "running"); });
+  backend.terminateAt(30);
+  app.Run();
+  EXPECT_EQ(requests, 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "running"), log.end());
+}
+
+TEST_F(LoopTest, KeyStateIsThePhysicalStateNotTheMessages) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  std::vector<bool> leftAtKeyUp;
+  form.keyUp = [&](uint16_t key) {
+    if (key == tk::VK_CONTROL) leftAtKeyUp.push_back(tk::GetAsyncKeyState(tk::VK_LCONTROL) < 0);
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  // The right Ctrl goes up while the left one is held: the key-up of the right
+  // key finds the left one still down; the later one finds neither.
+  backend.keyDownAt(10, tk::VK_LCONTROL);
+  backend.keyDownAt(11, tk::VK_RCONTROL);
+  backend.keyUpAt(50, tk::VK_RCONTROL);
+  backend.keyUpAt(60, tk::VK_LCONTROL);
+  backend.tapAt(100, tk::VK_ESCAPE);
+  app.Run();
+  EXPECT_EQ(leftAtKeyUp, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LoopTest, SleepKeepsInputQueued) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  form.keyUp = [&](uint16_t key) {
+    if (key == 'S') {
+      tk::Sleep(500);
+      log.push_back("slept");
+    }
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(10, 'S');
+  backend.tapAt(100, 'X');
+  backend.tapAt(700, tk::VK_ESCAPE);
+  app.Run();
+  auto slept = std::find(log.begin(), log.end(), "slept");
+  auto x = std::find(log.begin(), log.end(), "main down 88");
+  ASSERT_NE(slept, log.end());
+  ASSERT_NE(x, log.end());
+  EXPECT_LT(slept, x);
+}
+
+}  // namespace

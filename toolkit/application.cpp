@@ -1,0 +1,323 @@
+#include "toolkit/application.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "toolkit/control.h"
+#include "toolkit/timer.h"
+
+namespace tk {
+
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application(Backend& backend) : backend_(&backend) {
+  current = this;
+  Canvas::setTextRenderer(&backend);
+}
+
+Application::~Application() {
+  destroyForms();
+  if (current == this) current = nullptr;
+  if (Canvas::textRenderer() == backend_) Canvas::setTextRenderer(nullptr);
+}
+
+Application& Application::instance() {
+  if (!current) throw Error("no application");
+  return *current;
+}
+
+bool Application::exists() { return current != nullptr; }
+
+int64_t Application::now() const { return backend_->counter(); }
+
+int64_t Application::msToTicks(int64_t ms) const {
+  int64_t f = backend_->counterFrequency();
+  return f > 0 ? ms * f / 1000 : ms * 1000000;
+}
+
+// ---------------------------------------------------------------------------
+// The loop
+
+bool Application::Run() {
+  Form* main = MainForm();
+  if (main) {
+    std::string error;
+    if (!backend_->openWindow(Title, error)) {
+      lastError_ = error;
+      return false;
+    }
+    windowOpen_ = true;
+    ScreenInfo s = backend_->screen();
+    frame_.setSize(s.width, s.height);
+    dirty_ = Rect{0, 0, s.width, s.height};
+    try {
+      main->Show();
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+  }
+  {
+    LoopGuard guard(*this);
+    while (!terminated_) {
+      ProcessMessages();
+      if (terminated_) break;
+      WaitForWork(std::numeric_limits<int32_t>::max());
+    }
+  }
+  destroyForms();
+  return true;
+}
+
+void Application::ProcessMessages() {
+  LoopGuard guard(*this);
+  Msg msg;
+  while (nextMessage(msg)) {
+    handleMessage(msg);
+    if (msg.message == WM_QUIT) break;
+  }
+}
+
+void Application::Terminate() {
+  if (quitPosted_) return;
+  quitPosted_ = true;
+  Msg quit;
+  quit.message = WM_QUIT;
+  queue_.push_back(quit);
+}
+
+void Application::ShowException(const std::exception& e) {
+  try {
+    backend_->messageBox(e.what());
+  } catch (...) {
+    // The error display itself failed; there is no one left to tell.
+  }
+}
+
+void Application::pumpInput() {
+  while (auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min())) enqueue(*ev);
+}
+
+void Application::enqueue(const InputEvent& ev) {
+  switch (ev.kind) {
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp: {
+      Msg m;
+      m.message = ev.kind == InputEvent::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+      m.wParam = static_cast<uintptr_t>(ev.vk);
+      m.repeat = ev.repeat;
+      // The character a key typed is known once it is released; the key-up
+      // carries it, and the key-down may already have it.
+      if (ev.kind == InputEvent::KeyUp || !ev.typed.empty()) m.typed = ev.typed;
+      m.hasTyped = ev.kind == InputEvent::KeyUp || !ev.typed.empty();
+      queue_.push_back(std::move(m));
+      break;
+    }
+    case InputEvent::CloseRequest:
+      // The window offers no close command: a close request does nothing.
+      break;
+    case InputEvent::Terminate:
+      if (OnTerminateRequest)
+        OnTerminateRequest();
+      else
+        Terminate();
+      break;
+  }
+}
+
+bool Application::nextMessage(Msg& out) {
+  pumpInput();
+  if (!queue_.empty()) {
+    out = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+  }
+  if (!dirty_.empty()) {
+    out = Msg{};
+    out.message = WM_PAINT;
+    return true;
+  }
+  // The earliest due timer; ties go to the one created first.
+  int64_t t = now();
+  Timer* due = nullptr;
+  int dueId = 0;
+  for (auto& [id, timer] : timers_) {
+    if (timer->running() && timer->due() <= t && (!due || timer->due() < due->due())) {
+      due = timer;
+      dueId = id;
+    }
+  }
+  if (due) {
+    out = Msg{};
+    out.message = WM_TIMER;
+    out.wParam = static_cast<uintptr_t>(dueId);
+    out.lParam = static_cast<intptr_t>(due->generation());
+    due->ticked();
+    return true;
+  }
+  return false;
+}
+
+void Application::handleMessage(Msg& msg) {
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return;
+  }
+  if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+    if (msg.hasTyped) typed_[static_cast<int>(msg.wParam)] = msg.typed;
+  }
+  if (msg.message == WM_PAINT) {
+    paintInvalid();
+    return;
+  }
+  try {
+    bool handled = false;
+    if (OnMessage) OnMessage(msg, handled);
+    if (!handled) dispatch(msg);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void Application::dispatch(Msg& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      Form* target = activeForm();
+      if (!target) return;
+      uint16_t key = static_cast<uint16_t>(msg.wParam);
+      if (msg.message == WM_KEYDOWN)
+        target->onKeyDown(key);
+      else
+        target->onKeyUp(key);
+      return;
+    }
+    case WM_TIMER: {
+      auto it = timers_.find(static_cast<int>(msg.wParam));
+      // A tick of a timer stopped, restarted or destroyed since it was taken
+      // from the queue is dropped.
+      if (it == timers_.end()) return;
+      Timer* timer = it->second;
+      if (!timer->running() || timer->generation() != static_cast<uint64_t>(msg.lParam)) return;
+      if (timer->OnTimer) {
+        auto handler = timer->OnTimer;  // the handler may replace itself
+        handler(timer);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void Application::WaitForWork(int64_t maxMs) {
+  if (terminated_ || !queue_.empty() || !dirty_.empty()) return;
+  int64_t deadline = now() + msToTicks(maxMs);
+  int64_t t = nextTimerDue();
+  if (t < deadline) deadline = t;
+  if (lowLatency_) deadline = std::min(deadline, now() + msToTicks(1) / 10);
+  if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
+}
+
+void Application::WaitUntil(int64_t deadline) {
+  while (now() < deadline) {
+    if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
+  }
+}
+
+int64_t Application::nextTimerDue() const {
+  int64_t best = std::numeric_limits<int64_t>::max();
+  for (auto& [id, timer] : timers_)
+    if (timer->running()) best = std::min(best, timer->due());
+  return best;
+}
+
+std::string Application::typedText(int vk) const {
+  auto it = typed_.find(vk);
+  return it == typed_.end() ? std::string() : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void Application::invalidateScreen(const Rect& area) {
+  Rect clipped = area.intersect(Rect{0, 0, frame_.width(), frame_.height()});
+  if (clipped.empty()) return;
+  dirty_ = dirty_.empty() ? clipped : dirty_.unite(clipped);
+}
+
+void Application::paintArea(const Rect& area) {
+  // What lies under no form is black.
+  Canvas& c = frame_.canvas();
+  c.setOrigin({0, 0});
+  c.setClip(area);
+  c.brush.Color = clBlack;
+  c.brush.Pattern = nullptr;
+  c.FillRect(area);
+  for (Form* f : zOrder_) f->paintTo(frame_, area);
+  backend_->present(frame_, area);
+}
+
+void Application::paintInvalid() {
+  Rect area = dirty_;
+  dirty_ = Rect{};
+  if (area.empty() || !windowOpen_) return;
+  paintArea(area);
+}
+
+void Application::repaintScreen(const Rect& area) {
+  if (!windowOpen_) return;
+  Rect clipped = area.intersect(Rect{0, 0, frame_.width(), frame_.height()});
+  if (clipped.empty()) return;
+  paintArea(clipped);
+}
+
+void Application::formShown(Form* f) {
+  zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
+  zOrder_.push_back(f);
+  invalidateScreen(f->boundsRect());
+}
+
+void Application::formHidden(Form* f) {
+  zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
+  invalidateScreen(f->boundsRect());
+}
+
+void Application::pushModal(Form* f) { modal_.push_back(f); }
+
+void Application::popModal(Form* f) {
+  modal_.erase(std::remove(modal_.begin(), modal_.end(), f), modal_.end());
+}
+
+Form* Application::activeForm() const {
+  if (!modal_.empty()) return modal_.back();
+  Form* main = MainForm();
+  return main && main->Visible() ? main : nullptr;
+}
+
+int Application::registerTimer(Timer* t) {
+  int id = nextTimerId_++;
+  timers_[id] = t;
+  return id;
+}
+
+void Application::unregisterTimer(int id) { timers_.erase(id); }
+
+void Application::destroyForms() {
+  // Reverse creation order: a later form may still use an earlier one while
+  // it is destroyed.
+  while (!forms_.empty()) {
+    Form* f = forms_.back().get();
+    try {
+      f->onDestroy();
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+    zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
+    popModal(f);
+    forms_.pop_back();
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,177 @@
+#include "toolkit/headless/headless_backend.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "toolkit/types.h"
+
+namespace tk {
+
+namespace {
+int eventVkFor(int physical) {
+  if (physical == VK_LCONTROL || physical == VK_RCONTROL) return VK_CONTROL;
+  if (physical == VK_LSHIFT || physical == VK_RSHIFT) return VK_SHIFT;
+  if (physical == VK_LMENU || physical == VK_RMENU) return VK_MENU;
+  return physical;
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(ScreenInfo screen) : screen_(screen) {}
+
+void HeadlessBackend::add(Step s) {
+  s.order = nextOrder_++;
+  auto key = std::make_pair(s.at, s.order);
+  script_.emplace(key, std::move(s));
+}
+
+void HeadlessBackend::keyDownAt(double ms, int vk, std::string typed) {
+  Step s;
+  s.at = msToNs(ms);
+  s.physicalVk = vk;
+  s.event = InputEvent{InputEvent::KeyDown, eventVkFor(vk), false, std::move(typed)};
+  add(std::move(s));
+}
+
+void HeadlessBackend::keyUpAt(double ms, int vk, std::string typed) {
+  Step s;
+  s.at = msToNs(ms);
+  s.physicalVk = vk;
+  s.event = InputEvent{InputEvent::KeyUp, eventVkFor(vk), false, std::move(typed)};
+  add(std::move(s));
+}
+
+void HeadlessBackend::tapAt(double ms, int vk, std::string typed, double holdMs) {
+  keyDownAt(ms, vk);
+  keyUpAt(ms + holdMs, vk, std::move(typed));
+}
+
+void HeadlessBackend::autoRepeatAt(double ms, int vk) {
+  Step s;
+  s.at = msToNs(ms);
+  s.physicalVk = vk;
+  s.event = InputEvent{InputEvent::KeyDown, eventVkFor(vk), true, {}};
+  add(std::move(s));
+}
+
+void HeadlessBackend::closeRequestAt(double ms) {
+  Step s;
+  s.at = msToNs(ms);
+  s.event = InputEvent{InputEvent::CloseRequest, 0, false, {}};
+  add(std::move(s));
+}
+
+void HeadlessBackend::terminateAt(double ms) {
+  Step s;
+  s.at = msToNs(ms);
+  s.event = InputEvent{InputEvent::Terminate, 0, false, {}};
+  add(std::move(s));
+}
+
+void HeadlessBackend::actionAt(double ms, std::function<void()> action) {
+  Step s;
+  s.at = msToNs(ms);
+  s.action = std::move(action);
+  add(std::move(s));
+}
+
+void HeadlessBackend::setPhysicalKey(int vk, bool down) { keys_[vk] = down; }
+
+bool HeadlessBackend::openWindow(std::string_view, std::string& error) {
+  if (!windowError_.empty()) {
+    error = windowError_;
+    return false;
+  }
+  windowOpen_ = true;
+  screenBitmap_.setSize(screen_.width, screen_.height);
+  return true;
+}
+
+std::optional<InputEvent> HeadlessBackend::runStep(Step& s) {
+  if (s.action) {
+    s.action();
+    return std::nullopt;
+  }
+  if (s.event && (s.event->kind == InputEvent::KeyDown || s.event->kind == InputEvent::KeyUp)) {
+    keys_[s.physicalVk] = s.event->kind == InputEvent::KeyDown;
+  }
+  return s.event;
+}
+
+std::optional<InputEvent> HeadlessBackend::waitInput(int64_t deadline) {
+  while (!script_.empty()) {
+    auto it = script_.begin();
+    if (it->first.first > now_ && it->first.first > deadline) break;
+    now_ = std::max(now_, it->first.first);
+    Step s = std::move(it->second);
+    script_.erase(it);
+    if (auto ev = runStep(s)) return ev;
+  }
+  // With nothing left to happen, a wait of more than an hour would wait
+  // forever: end the run instead of hanging the test.
+  constexpr int64_t kHour = 3600LL * 1000000000LL;
+  bool forever = stopAt_ < 0 && deadline > now_ && deadline - kHour > now_;
+  if (script_.empty() && !stopSent_ && (forever || (stopAt_ >= 0 && std::max(now_, deadline) >= stopAt_))) {
+    if (forever) stopAt_ = now_;
+    now_ = std::max(now_, stopAt_);
+    stopSent_ = true;
+    return InputEvent{InputEvent::Terminate, 0, false, {}};
+  }
+  if (deadline > now_) now_ = deadline == std::numeric_limits<int64_t>::max() ? now_ + 1000000000 : deadline;
+  return std::nullopt;
+}
+
+bool HeadlessBackend::keyDown(int vk) {
+  auto down = [this](int k) {
+    auto it = keys_.find(k);
+    return it != keys_.end() && it->second;
+  };
+  if (vk == VK_CONTROL) return down(VK_CONTROL) || down(VK_LCONTROL) || down(VK_RCONTROL);
+  if (vk == VK_SHIFT) return down(VK_SHIFT) || down(VK_LSHIFT) || down(VK_RSHIFT);
+  if (vk == VK_MENU) return down(VK_MENU) || down(VK_LMENU) || down(VK_RMENU);
+  return down(vk);
+}
+
+void HeadlessBackend::present(const Bitmap& frame, Rect area) {
+  presents_.push_back({area, now_});
+  if (presents_.size() > 100000) presents_.erase(presents_.begin(), presents_.begin() + 50000);
+  if (screenBitmap_.width() != frame.width() || screenBitmap_.height() != frame.height())
+    screenBitmap_.setSize(frame.width(), frame.height());
+  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()});
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    std::copy(frame.scanLine(y) + 3 * r.Left, frame.scanLine(y) + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
+  }
+}
+
+// A block font: every character but the blank is a solid box of the font's
+// colour, so tests can see where text lies without depending on real glyphs.
+Point HeadlessBackend::textExtent(const Font& font, std::string_view text) {
+  int em = font.pixelSize();
+  int advance = std::max(1, em * 6 / 10);
+  return {advance * static_cast<int>(text.size()), em + em / 6};
+}
+
+void HeadlessBackend::drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text,
+                               Alignment align, Layout layout) {
+  Point ext = textExtent(font, text);
+  int em = font.pixelSize();
+  int advance = std::max(1, em * 6 / 10);
+  int x = box.Left;
+  if (align == Alignment::Center) x = box.Left + (box.width() - ext.x) / 2;
+  if (align == Alignment::Right) x = box.Right - ext.x;
+  int y = box.Top;
+  if (layout == Layout::Center) y = box.Top + (box.height() - ext.y) / 2;
+  if (layout == Layout::Bottom) y = box.Bottom - ext.y;
+  Rect c = clip.intersect(Rect{0, 0, target.width(), target.height()});
+  uint32_t color = ColorToRGB(font.Color);
+  for (char ch : text) {
+    if (ch != ' ') {
+      Rect glyph{x, y + em / 6, x + advance - 1, y + em};
+      Rect g = glyph.intersect(c);
+      for (int py = g.Top; py < g.Bottom; ++py)
+        for (int px = g.Left; px < g.Right; ++px) target.setPixel(px, py, color);
+    }
+    x += advance;
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,121 @@
+// tk::HeadlessBackend: the test backend. A virtual clock that moves only when
+// the program waits (to the next scripted event or the wait's deadline), a
+// script of key events and actions at virtual times, a key-state table, an
+// in-memory screen, and records of beeps, message boxes and presents.
+//
+// A scripted run of the whole program takes milliseconds of real time and
+// gives the same result every time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/bitmap.h"
+
+namespace tk {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(ScreenInfo screen = {1024, 768, 32});
+
+  // --- the script (times in virtual milliseconds since the backend's start) ---
+  // A physical key goes down / up. VK_LCONTROL and VK_RCONTROL arrive as
+  // VK_CONTROL messages, VK_LSHIFT/VK_RSHIFT as VK_SHIFT; the key-state table
+  // knows which one it was. typed is what the key types (Windows-1252).
+  void keyDownAt(double ms, int vk, std::string typed = {});
+  void keyUpAt(double ms, int vk, std::string typed = {});
+  // Down at ms, up at ms + holdMs; the typed text rides on the key-up.
+  void tapAt(double ms, int vk, std::string typed = {}, double holdMs = 30);
+  void autoRepeatAt(double ms, int vk);  // one repeated key-down
+  void closeRequestAt(double ms);
+  void terminateAt(double ms);
+  // Runs test code when the virtual clock passes ms (inside the program's wait).
+  void actionAt(double ms, std::function<void()> action);
+  // When the clock reaches this time with nothing left to do, a termination
+  // request ends the run (a safety net against a test that would wait forever).
+  void setStopAt(double ms) { stopAt_ = msToNs(ms); }
+
+  // --- the machine ---
+  void setScreen(ScreenInfo s) { screen_ = s; }
+  void setVersion(VersionInfo v) { version_ = v; }
+  void setCounterFrequency(int64_t f) { frequency_ = f; }
+  void setExecutablePath(std::string p) { exePath_ = std::move(p); }
+  void setWindowFails(std::string error) { windowError_ = std::move(error); }
+  void setPhysicalKey(int vk, bool down);  // state only, no event
+
+  // --- what happened ---
+  double nowMs() const { return static_cast<double>(now_) / 1e6; }
+  int64_t nowNs() const { return now_; }
+  void advanceMs(double ms) { now_ += msToNs(ms); }
+  const Bitmap& screenPixels() const { return screenBitmap_; }
+  uint32_t screenPixel(int x, int y) const { return screenBitmap_.pixel(x, y); }
+  int beeps() const { return static_cast<int>(beepTimes_.size()); }
+  const std::vector<double>& beepTimes() const { return beepTimes_; }
+  const std::vector<std::string>& messageBoxes() const { return messageBoxes_; }
+  struct PresentRecord {
+    Rect area;
+    int64_t atNs;
+  };
+  const std::vector<PresentRecord>& presents() const { return presents_; }
+  bool windowOpen() const { return windowOpen_; }
+  bool cursorShown() const { return cursorShown_; }
+  int raises() const { return raises_; }
+  bool scriptDone() const { return script_.empty(); }
+
+  // --- Backend ---
+  int64_t counter() override { return now_; }
+  int64_t counterFrequency() override { return frequency_; }
+  ScreenInfo screen() override { return screen_; }
+  VersionInfo version() override { return version_; }
+  bool openWindow(std::string_view title, std::string& error) override;
+  void raiseWindow() override { ++raises_; }
+  std::optional<InputEvent> waitInput(int64_t deadline) override;
+  bool keyDown(int vk) override;
+  void present(const Bitmap& frame, Rect area) override;
+  void beep() override { beepTimes_.push_back(nowMs()); }
+  void messageBox(std::string_view text) override { messageBoxes_.emplace_back(text); }
+  void showCursor(bool shown) override { cursorShown_ = shown; }
+  std::string executablePath() override { return exePath_; }
+  void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
+                Layout layout) override;
+  Point textExtent(const Font& font, std::string_view text) override;
+
+  static int64_t msToNs(double ms) { return static_cast<int64_t>(ms * 1e6 + (ms >= 0 ? 0.5 : -0.5)); }
+
+ private:
+  struct Step {
+    int64_t at = 0;
+    uint64_t order = 0;
+    std::optional<InputEvent> event;
+    int physicalVk = 0;  // key whose state the event changes
+    std::function<void()> action;
+  };
+  void add(Step s);
+  std::optional<InputEvent> runStep(Step& s);
+
+  ScreenInfo screen_;
+  VersionInfo version_{true, 2, 6, 1, 0};
+  int64_t frequency_ = 1000000000;
+  int64_t now_ = 0;
+  int64_t stopAt_ = -1;
+  bool stopSent_ = false;
+  std::string exePath_ = "/tmp/ampelwache-headless/ampelwache";
+  std::string windowError_;
+  bool windowOpen_ = false;
+  bool cursorShown_ = true;
+  int raises_ = 0;
+  std::multimap<std::pair<int64_t, uint64_t>, Step> script_;
+  uint64_t nextOrder_ = 0;
+  std::map<int, bool> keys_;
+  Bitmap screenBitmap_;
+  std::vector<double> beepTimes_;
+  std::vector<std::string> messageBoxes_;
+  std::vector<PresentRecord> presents_;
+};
+
+}  // namespace tk
