@@ -27,10 +27,11 @@ std::optional<std::string> Find(std::string_view text, std::string_view section,
 // around either name, no key that would read as a section header.
 bool Writable(std::string_view section, std::string_view key, std::string_view value);
 
-// text with the entry set to value: the first entry replaced after its '=', or
-// a new line after the last non-blank line of the section's first occurrence,
-// or a new section at the end. New lines take the text's first line end (CR LF
-// for a text without one). Requires Writable(section, key, value).
+// text with the entry set to value: the first entry's value replaced (the key
+// and the blanks before the value kept), or a new line after the last
+// non-blank line of the section's first occurrence, or a new section at the
+// end. New lines take the text's first line end (CR LF for a text without
+// one). Requires Writable(section, key, value).
 std::string Set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace tk::ini_text

@@ -1,0 +1,104 @@
+// A writer killed at random moments never leaves a torn profile: after every
+// kill the file is exactly one of the complete states the writes pass through.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "results/profile_names.h"
+#include "results/profile_rows.h"
+#include "tests/store_fs_helpers.h"
+#include "toolkit/ini_file.h"
+
+namespace {
+
+using store_test::Entries;
+using store_test::ReadBytes;
+using store_test::TempDir;
+
+// Two complete lists of ten rows.
+std::string TimeOf(int content, int row) { return content == 0 ? "0" + std::to_string(10 + row) : std::to_string(500 + row); }
+std::string NameOf(int content, int row) {
+  return content == 0 ? "01.01.2024  AAAA" + std::to_string(row) : "31.12.2025  BBBB" + std::to_string(row);
+}
+
+// One pass: the whole list of one content, row by row, the time first.
+void SaveList(tk::IniFile& ini, int content) {
+  for (int row = 0; row < ListRows; ++row) SaveRow(ini, row, TimeOf(content, row), NameOf(content, row));
+}
+
+TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
+  TempDir dir;
+  const std::string path = dir.file("Ampelwache.ini");
+
+  // Every state a writer passes through when it alternates the two lists,
+  // starting from the first: after each single write, the file as it is then.
+  std::set<std::string> states;
+  std::string start;
+  {
+    TempDir scratch;
+    tk::IniFile ini(scratch.file("Ampelwache.ini"));
+    SaveList(ini, 0);
+    start = *ReadBytes(ini.FileName());
+    states.insert(start);
+    for (int pass = 1; pass <= 2; ++pass)
+      for (int row = 0; row < ListRows; ++row) {
+        WriteScrambled(ini, TimesSection, TimeKey(row), TimeOf(pass % 2, row));
+        states.insert(*ReadBytes(ini.FileName()));
+        WriteScrambled(ini, NamesSection, NameKey(row), NameOf(pass % 2, row));
+        states.insert(*ReadBytes(ini.FileName()));
+      }
+  }
+  ASSERT_EQ(states.size(), 40u);
+
+  std::mt19937 rng(424242);
+  std::uniform_int_distribution<int> delayUs(0, 15000);  // about one pass of 40 writes;
+  int torn = 0, leftTemporaries = 0, strays = 0, distinct = 0;
+  std::set<std::string> seen;
+  const auto begin = std::chrono::steady_clock::now();
+  for (int kill = 0; kill < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(8); ++kill) {
+    store_test::WriteBytes(path, start);  // the test's own reset, not under test
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        tk::IniFile ini(path);
+        for (int content = 1;; content ^= 1) SaveList(ini, content);
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+
+    std::optional<std::string> now = ReadBytes(path);
+    ASSERT_TRUE(now);
+    if (!states.count(*now)) ++torn;
+    if (seen.insert(*now).second) ++distinct;
+    auto names = Entries(dir.path());
+    for (const std::string& name : names) {
+      if (name == "Ampelwache.ini.tmp") ++leftTemporaries;
+      else if (name != "Ampelwache.ini") ++strays;
+    }
+  }
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(strays, 0);
+  RecordProperty("distinct_states_seen", distinct);
+  RecordProperty("kills_that_left_a_temporary", leftTemporaries);
+
+  // The next write clears what a killed one left behind.
+  tk::IniFile ini(path);
+  SaveRow(ini, 0, "001", "x");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
+}
+
+}  // namespace
