@@ -1,0 +1,224 @@
+#include "toolkit/canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/bitmap.h"
+
+namespace tk {
+
+namespace {
+
+// The one renderer of the process; the application sets it from its backend.
+TextRenderer*& rendererSlot() {
+  static TextRenderer* renderer = nullptr;
+  return renderer;
+}
+
+int positiveMod(int v, int m) {
+  int r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+void putBytes(uint8_t* p, uint32_t color) {
+  p[0] = GetBValue(color);
+  p[1] = GetGValue(color);
+  p[2] = GetRValue(color);
+}
+
+// Nearest-pixel mapping along one axis: position j of a destination run dLen
+// long reads source sStart + j * sLen / dLen.
+int sourceIndex(int j, int dLen, int sStart, int sLen) {
+  if (dLen == sLen) return sStart + j;
+  return sStart + static_cast<int>(static_cast<int64_t>(j) * sLen / dLen);
+}
+
+}  // namespace
+
+Canvas::Canvas(Bitmap* target) { setTarget(target); }
+
+void Canvas::setTarget(Bitmap* target) {
+  target_ = target;
+  clip_ = target ? Rect{0, 0, target->width(), target->height()} : Rect{};
+}
+
+void Canvas::setClip(Rect clip) { clip_ = clip; }
+
+void Canvas::setTextRenderer(TextRenderer* renderer) { rendererSlot() = renderer; }
+
+TextRenderer* Canvas::textRenderer() { return rendererSlot(); }
+
+// Everything is drawn inside the clip and the target, whichever is smaller.
+static Rect visibleArea(const Bitmap* target, const Rect& clip) {
+  if (!target) return Rect{};
+  return clip.intersect(Rect{0, 0, target->width(), target->height()});
+}
+
+void Canvas::plot(int x, int y, uint32_t color) {
+  const int tx = x + origin_.x, ty = y + origin_.y;
+  if (!visibleArea(target_, clip_).contains(tx, ty)) return;
+  putBytes(target_->scanLine(ty) + 3 * tx, color);
+}
+
+void Canvas::Pixel(int x, int y, uint32_t color) { plot(x, y, ColorToRGB(static_cast<TColor>(color))); }
+
+uint32_t Canvas::Pixel(int x, int y) const {
+  return target_ ? target_->pixel(x + origin_.x, y + origin_.y) : 0;
+}
+
+void Canvas::LineTo(int x, int y) {
+  const Point from = penPos_;
+  penPos_ = {x, y};
+  if (!target_ || pen.Style == PenStyle::Clear) return;
+  // The pen is always one pixel wide: every caller draws one-pixel lines.
+  const uint32_t color = ColorToRGB(pen.Color);
+  const Rect vis = visibleArea(target_, clip_);
+  if (vis.empty()) return;
+
+  if (from.y == y || from.x == x) {
+    // Straight lines as spans: from the start up to, not including, the end.
+    int lo, hi;  // half-open range along the line, canvas coordinates
+    const bool horizontal = from.y == y;
+    const int a = horizontal ? from.x : from.y, b = horizontal ? x : y;
+    if (a == b) return;
+    if (b > a) {
+      lo = a;
+      hi = b;
+    } else {
+      lo = b + 1;
+      hi = a + 1;
+    }
+    if (horizontal) {
+      const int ty = y + origin_.y;
+      if (ty < vis.Top || ty >= vis.Bottom) return;
+      const int tlo = std::max(lo + origin_.x, vis.Left), thi = std::min(hi + origin_.x, vis.Right);
+      uint8_t* p = target_->scanLine(ty);
+      for (int tx = tlo; tx < thi; ++tx) putBytes(p + 3 * tx, color);
+    } else {
+      const int tx = x + origin_.x;
+      if (tx < vis.Left || tx >= vis.Right) return;
+      const int tlo = std::max(lo + origin_.y, vis.Top), thi = std::min(hi + origin_.y, vis.Bottom);
+      for (int ty = tlo; ty < thi; ++ty) putBytes(target_->scanLine(ty) + 3 * tx, color);
+    }
+    return;
+  }
+
+  // Bresenham; the loop stops on the end point without plotting it.
+  int64_t x0 = from.x, y0 = from.y;
+  const int64_t x1 = x, y1 = y;
+  const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int64_t err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    plot(static_cast<int>(x0), static_cast<int>(y0), color);
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void Canvas::FillRect(const Rect& r) {
+  if (!target_) return;
+  const Rect area = r.offset(origin_.x, origin_.y).intersect(visibleArea(target_, clip_));
+  if (area.empty()) return;
+  const Bitmap* pattern = brush.Pattern;
+  if (pattern && !pattern->empty()) {
+    // Tiled from the canvas's (0, 0), so a form's background starts at its corner.
+    const int pw = pattern->width(), ph = pattern->height();
+    for (int ty = area.Top; ty < area.Bottom; ++ty) {
+      const uint8_t* src = pattern->scanLine(positiveMod(ty - origin_.y, ph));
+      uint8_t* dst = target_->scanLine(ty);
+      int tx = area.Left;
+      while (tx < area.Right) {
+        const int px = positiveMod(tx - origin_.x, pw);
+        const int run = std::min(pw - px, area.Right - tx);
+        std::memcpy(dst + 3 * tx, src + 3 * px, static_cast<size_t>(3 * run));
+        tx += run;
+      }
+    }
+    return;
+  }
+  const uint32_t color = ColorToRGB(brush.Color);
+  uint8_t* first = target_->scanLine(area.Top);
+  for (int tx = area.Left; tx < area.Right; ++tx) putBytes(first + 3 * tx, color);
+  const size_t bytes = static_cast<size_t>(3 * area.width());
+  for (int ty = area.Top + 1; ty < area.Bottom; ++ty) {
+    std::memcpy(target_->scanLine(ty) + 3 * area.Left, first + 3 * area.Left, bytes);
+  }
+}
+
+// The one copying routine behind CopyRect, Draw and StretchDraw: dest in
+// canvas coordinates, nearest-pixel mapping when the sizes differ, source
+// pixels outside src left out, key-colour pixels left out when keyed.
+static void blit(Bitmap& target, Rect vis, Point origin, const Rect& dest, const Bitmap& src, const Rect& srcRect,
+                 bool keyed) {
+  if (src.empty() || dest.empty() || srcRect.empty()) return;
+  const Rect td = dest.offset(origin.x, origin.y);
+  const Rect area = td.intersect(vis);
+  if (area.empty()) return;
+  const int dw = td.width(), dh = td.height(), sw = srcRect.width(), sh = srcRect.height();
+  const uint32_t key = src.transparentColor();
+  const uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
+  const bool plainRows = !keyed && dw == sw;
+  for (int ty = area.Top; ty < area.Bottom; ++ty) {
+    const int sy = sourceIndex(ty - td.Top, dh, srcRect.Top, sh);
+    if (sy < 0 || sy >= src.height()) continue;
+    const uint8_t* srow = src.scanLine(sy);
+    uint8_t* drow = target.scanLine(ty);
+    if (plainRows) {
+      // Same width: one move per row, within the source's columns.
+      const int shift = srcRect.Left - td.Left;  // source x = target x + shift
+      const int lo = std::max(area.Left, -shift), hi = std::min(area.Right, src.width() - shift);
+      if (hi > lo) std::memmove(drow + 3 * lo, srow + 3 * (lo + shift), static_cast<size_t>(3 * (hi - lo)));
+      continue;
+    }
+    for (int tx = area.Left; tx < area.Right; ++tx) {
+      const int sx = sourceIndex(tx - td.Left, dw, srcRect.Left, sw);
+      if (sx < 0 || sx >= src.width()) continue;
+      const uint8_t* s = srow + 3 * sx;
+      if (keyed && s[0] == kb && s[1] == kg && s[2] == kr) continue;
+      uint8_t* d = drow + 3 * tx;
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+    }
+  }
+}
+
+void Canvas::CopyRect(const Rect& dest, const Bitmap& src, const Rect& srcRect) {
+  if (!target_) return;
+  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, srcRect, false);
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& src) {
+  if (!target_) return;
+  blit(*target_, visibleArea(target_, clip_), origin_, Bounds(x, y, src.width(), src.height()), src,
+       Rect{0, 0, src.width(), src.height()}, src.transparent());
+}
+
+void Canvas::StretchDraw(const Rect& dest, const Bitmap& src) {
+  if (!target_) return;
+  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, Rect{0, 0, src.width(), src.height()},
+       src.transparent());
+}
+
+void Canvas::TextRect(const Rect& box, std::string_view text, Alignment align, Layout layout) {
+  TextRenderer* renderer = textRenderer();
+  if (!renderer || !target_) return;
+  renderer->drawText(*target_, box.offset(origin_.x, origin_.y), visibleArea(target_, clip_), font, text, align,
+                     layout);
+}
+
+Point Canvas::TextExtent(std::string_view text) const {
+  TextRenderer* renderer = textRenderer();
+  return renderer ? renderer->textExtent(font, text) : Point{0, 0};
+}
+
+}  // namespace tk
