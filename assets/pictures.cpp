@@ -1,0 +1,16 @@
+#include "assets/pictures.h"
+
+#include <string>
+
+#include "assets/assets.h"
+#include "toolkit/types.h"
+
+namespace assets {
+
+tk::Bitmap LoadPicture(std::string_view fileName) {
+  const std::span<const unsigned char> bytes = Find(fileName);
+  if (bytes.empty()) throw tk::Error("Bild fehlt: " + std::string(fileName));
+  return tk::LoadBmp(bytes.data(), bytes.size());
+}
+
+}  // namespace assets
