@@ -92,7 +92,11 @@ void SetWindowTopMost(Form& form) {
 }
 
 void Randomize() {
-  auto t = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  // Seeded from the program's clock: on the machine the counter is the time
+  // since boot in nanoseconds; under the test backend it is the virtual clock,
+  // which makes a scripted run repeat exactly.
+  int64_t t = Application::exists() ? backend().counter()
+                                    : std::chrono::steady_clock::now().time_since_epoch().count();
   generator().seed(static_cast<uint32_t>(t ^ (t >> 32)));
 }
 

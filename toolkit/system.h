@@ -36,7 +36,7 @@ void SetActiveWindow(Form& form);
 void SetWindowTopMost(Form& form);
 
 // The process-wide random generator of the run-time library.
-void Randomize();                 // seeds from the clock
+void Randomize();                 // seeds from the clock (the backend's counter)
 void RandSeed(uint32_t seed);     // a fixed seed, for tests
 uint32_t Random(uint32_t range);  // uniform 0 .. range - 1 (0 for a range of 0)
 

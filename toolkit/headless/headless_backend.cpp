@@ -100,7 +100,10 @@ std::optional<InputEvent> HeadlessBackend::runStep(Step& s) {
 std::optional<InputEvent> HeadlessBackend::waitInput(int64_t deadline) {
   while (!script_.empty()) {
     auto it = script_.begin();
-    if (it->first.first > now_ && it->first.first > deadline) break;
+    // A wait ends at its deadline before an event of that very instant: the
+    // event comes with the next look at the queue, as one arriving just after
+    // the timer would.
+    if (it->first.first > now_ && it->first.first >= deadline) break;
     now_ = std::max(now_, it->first.first);
     Step s = std::move(it->second);
     script_.erase(it);

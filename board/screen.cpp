@@ -1,0 +1,286 @@
+// The board screen and its phases: the full-screen gradient, the title, the
+// fades and the test board.
+#include <array>
+
+#include "assets/pictures.h"
+#include "board/unit1.h"
+#include "graphics/lumo_fade.h"
+#include "graphics/unit2_painting.h"
+#include "toolkit/system.h"
+
+// --- unit-level state (start values: a fresh program) ---
+uint8_t Phase = 0;
+TBoardFlags BoardFlags;
+uint8_t LampPattern = 0;
+uint32_t TrialCount = 1;
+uint32_t TotalMs = 999;
+uint32_t CurrentAverage = 999;
+int64_t OnsetStamp = 0;
+int64_t LeftReleaseStamp = 0;
+int64_t RightReleaseStamp = 0;
+int32_t BoardLeft = 0;
+int32_t BoardTop = 0;
+std::unique_ptr<tk::Bitmap> Backdrop;
+std::unique_ptr<tk::Picture> PlainPicture;
+std::unique_ptr<tk::Picture> ScenePicture;
+std::unique_ptr<tk::IniFile> ProfileIni;
+uint8_t EntryCount = 0;
+bool BoardReady = false;
+bool OnsetPending = false;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kBoardWidth = 701;
+constexpr int kBoardHeight = 385;
+constexpr uint32_t kHoldMs = 1333;
+const char* const kEmptyField = "\xA4\xA4\xA4\xA4\xA4";
+
+// The state a fresh program starts with. There is one board a run, so its
+// creation is the start of the program for this state (tests run many).
+void ResetBoardState() {
+  Phase = 0;
+  BoardFlags = TBoardFlags{};
+  LampPattern = 0;
+  TrialCount = 1;
+  TotalMs = 999;
+  CurrentAverage = 999;
+  OnsetStamp = LeftReleaseStamp = RightReleaseStamp = 0;
+  BoardLeft = BoardTop = 0;
+  Backdrop.reset();
+  PlainPicture.reset();
+  ScenePicture.reset();
+  ProfileIni.reset();
+  EntryCount = 0;
+  BoardReady = false;
+  OnsetPending = false;
+}
+
+std::unique_ptr<tk::Image> PictureControl(tk::Form& form, const char* file, bool transparent) {
+  auto image = std::make_unique<tk::Image>(form);
+  image->setVisible(false);
+  image->setAutoSize(true);
+  image->setTransparent(transparent);
+  image->picture().setBitmap(assets::LoadPicture(file));
+  return image;
+}
+
+std::unique_ptr<tk::Label> FixedLabel(tk::Form& form, int width, int height, const char* caption,
+                                      const char* fontName, int fontHeight, tk::TColor color) {
+  auto label = std::make_unique<tk::Label>(form);
+  label->setVisible(false);
+  label->setAutoSize(false);
+  label->setBounds(0, 0, width, height);
+  label->setAlignment(tk::Alignment::Center);
+  label->setLayout(tk::Layout::Center);
+  label->setTransparent(true);
+  tk::Font font;
+  font.Name = fontName;
+  font.Height = fontHeight;
+  font.Bold = true;
+  font.Color = color;
+  label->setFont(font);
+  label->setCaption(caption);
+  return label;
+}
+
+// The part of the backdrop under the board area.
+tk::Rect BoardArea() { return tk::Bounds(BoardLeft, BoardTop, kBoardWidth, kBoardHeight); }
+
+}  // namespace
+
+TForm1::TForm1(tk::Application& app) : Form(app) {
+  ResetBoardState();
+  Caption = "Ampelwache";
+  KeyPreview = true;
+  CreateControls();
+}
+
+TForm1::~TForm1() = default;
+
+// The controls as the form is designed: created in this order, so a later one
+// paints over an earlier one (the shadows beneath nam and kenn, every lamp and
+// label above the fade control).
+void TForm1::CreateControls() {
+  LumoFade1 = std::make_unique<TLumoFade>(*this);
+  rotd = PictureControl(*this, "rotd.bmp", false);
+  gruen = PictureControl(*this, "gruen.bmp", false);
+  gelb1 = PictureControl(*this, "gelb1.bmp", false);
+  gelb2 = PictureControl(*this, "gelb2.bmp", false);
+  gelb3 = PictureControl(*this, "gelb3.bmp", false);
+  Label1 = FixedLabel(*this, 69, 21, "999", "Arial", -15, 0x0333A3);
+  Label2 = FixedLabel(*this, 69, 21, "999", "Arial", -17, 0x033CC0);
+  Image1 = PictureControl(*this, "board.bmp", true);
+  nik = PictureControl(*this, "nik.bmp", true);
+  zeich = PictureControl(*this, "zeich.bmp", true);
+  schild = PictureControl(*this, "schild.bmp", true);
+  nams = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x00005B);
+  kenns = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x00005B);
+  nam = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x5847F5);
+  kenn = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x5847F5);
+  exis = PictureControl(*this, "exis.bmp", true);
+  Timer1 = std::make_unique<tk::Timer>(application());
+  Timer1->OnTimer = [this](tk::Timer* t) { Timer1Timer(t); };
+  Timer2 = std::make_unique<tk::Timer>(application());
+  Timer2->OnTimer = [this](tk::Timer* t) { Timer2Timer(t); };
+}
+
+void TForm1::FormCreate() {
+  // The trial controller sees every message first.
+  application().OnMessage = [this](tk::Msg& m, bool& handled) { PedalMessage(m, handled); };
+  // A termination request from outside ends the program the way Escape does,
+  // so the run's average still reaches the best list.
+  application().OnTerminateRequest = [this] { EscapeProgram(); };
+
+  tk::ScreenInfo screen = tk::Screen();
+  setBounds(0, 0, screen.width, screen.height);
+  CursorHidden = true;
+  tk::Randomize();
+  std::string dir = tk::ExtractFilePath(application().backend().executablePath());
+  // The window offers no close command: the application ignores the window
+  // manager's close request, and Escape is the way out.
+  Backdrop = std::make_unique<tk::Bitmap>();
+  ProfileIni = std::make_unique<tk::IniFile>(dir + "Ampelwache.ini");
+  ScenePicture = std::make_unique<tk::Picture>();
+  ScenePicture->bitmap().setSize(kBoardWidth, kBoardHeight);
+
+  Backdrop->setSize(Width(), Height());
+  const std::array<tk::TColor, 2> stops{0xC0A0A0, 0x200000};
+  FillGradient(Backdrop->canvas(), tk::Rect{0, 0, Width(), Height()}, false, stops);
+
+  PlainPicture = std::make_unique<tk::Picture>();
+  PlainPicture->bitmap().setSize(kBoardWidth, kBoardHeight);
+  brush.Pattern = Backdrop.get();
+  DoubleBuffered = true;
+  PlainPicture->bitmap().setPixelFormat24();
+  ScenePicture->bitmap().setPixelFormat24();
+  BoardTop = (Height() - ScenePicture->height()) / 2;
+  BoardLeft = (Width() - ScenePicture->width()) / 2;
+
+  ComposeTitle();
+
+  PlainPicture->bitmap().canvas().CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  PlainPicture->changed();
+
+  LumoFade1->setLeft(BoardLeft);
+  LumoFade1->setTop(BoardTop);
+  LumoFade1->setWidth(PlainPicture->width());
+  LumoFade1->setHeight(PlainPicture->height());
+  LumoFade1->setPicFrom(*PlainPicture);
+  LumoFade1->setPicTo(*ScenePicture);
+
+  Backdrop->dormant();
+
+  rotd->setLeft(BoardLeft + 150), rotd->setTop(BoardTop + 3);
+  gruen->setLeft(BoardLeft + 474), gruen->setTop(BoardTop + 3);
+  gelb1->setLeft(BoardLeft + 103), gelb1->setTop(BoardTop + 108);
+  gelb2->setLeft(BoardLeft + 305), gelb2->setTop(BoardTop + 106);
+  gelb3->setLeft(BoardLeft + 513), gelb3->setTop(BoardTop + 110);
+  Label1->setLeft((ClientWidth() - 69) / 2 + 2), Label1->setTop(BoardTop + 285);
+  Label2->setLeft((ClientWidth() - 69) / 2 + 2), Label2->setTop(BoardTop + 305);
+  Label2->setCaption(tk::UIntToStr(TotalMs));
+
+  nam->setLeft((Width() - 113) / 2 + 2);
+  nam->setTop(BoardTop + 157);
+  kenn->setTop(nam->Top() + 40);
+  kenn->setLeft(nam->Left());
+  kenns->setLeft(kenn->Left() + 1);
+  nams->setLeft(nam->Left() + 1);
+  kenns->setTop(kenn->Top() - 1);
+  nams->setTop(nam->Top() - 1);
+
+  exis->setLeft((Width() - exis->Width()) / 2);
+  exis->setTop(100);
+
+  Timer1->setInterval(1000);
+}
+
+// The title on a copy of the backdrop: the sign plate centred, the prompt
+// above it and the hint below, each drawn without its key colour and freed
+// once it is used.
+void TForm1::ComposeTitle() {
+  tk::Canvas& scene = ScenePicture->bitmap().canvas();
+  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  const tk::Bitmap& plate = schild->picture().graphic();
+  scene.Draw((kBoardWidth - plate.width()) / 2, (kBoardHeight - plate.height()) / 2, plate);
+  schild.reset();
+  const tk::Bitmap& prompt = nik->picture().graphic();
+  scene.Draw((kBoardWidth - prompt.width()) / 2, 55, prompt);
+  nik.reset();
+  const tk::Bitmap& hint = zeich->picture().graphic();
+  scene.Draw((kBoardWidth - hint.width()) / 2, 315, hint);
+  zeich.reset();
+  ScenePicture->changed();
+}
+
+void TForm1::FormShow() { tk::SetWindowTopMost(*this); }
+
+void TForm1::FormPaint() {
+  if (Phase == 2 && ScenePicture) canvas().Draw(BoardLeft, BoardTop, ScenePicture->bitmap());
+}
+
+void TForm1::FormDestroy() {
+  brush.Pattern = nullptr;
+  ProfileIni.reset();
+  ScenePicture.reset();
+  Backdrop.reset();
+  // In phase 2 the phase-1 steps have freed it already; the owner makes a
+  // second free impossible either way.
+  if (Phase == 0) PlainPicture.reset();
+}
+
+void TForm1::Timer1Timer(tk::Timer*) {
+  Timer1->setInterval(0);
+  if (Phase == 0) {
+    LumoFade1->Blend();
+    BoardFlags.EntryOpen = true;
+    kenn->Show();
+    nam->Show();
+    kenns->Show();
+    nams->Show();
+    return;
+  }
+  // The phase-1 steps run once: after them the fade control and the plain
+  // picture no longer exist.
+  if (Phase != 1 || !LumoFade1) return;
+  RunPhaseOneSteps();
+}
+
+void TForm1::RunPhaseOneSteps() {
+  LumoFade1->BlendReverse();
+
+  tk::Canvas& scene = ScenePicture->bitmap().canvas();
+  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  scene.Draw(0, 0, Image1->picture().graphic());
+  ScenePicture->changed();
+  Image1.reset();
+  LumoFade1->setPicTo(*ScenePicture);
+  application().ProcessMessages();
+  LumoFade1->Blend();
+  Phase = 2;
+  PlainPicture.reset();
+  LumoFade1.reset();
+
+  HoldBoard();
+  if (application().Terminated()) return;
+  AwaitPedalsUp();
+  Label2->Show();
+  Timer1->OnTimer = [this](tk::Timer* t) { LampOnset(t); };
+  BoardReady = true;
+}
+
+// Holds the fresh board for more than 1333 ms, processing messages; returns at
+// once when the program is ending.
+void TForm1::HoldBoard() {
+  tk::Application& app = application();
+  uint32_t deadline = tk::GetTickCount() + kHoldMs;
+  for (;;) {
+    app.ProcessMessages();
+    if (app.Terminated()) return;
+    // Compared as a signed difference, so a tick count that wraps around
+    // during the hold neither ends it early nor makes it last for weeks.
+    if (static_cast<int32_t>(tk::GetTickCount() - deadline) > 0) return;
+    app.WaitForWork(1);
+  }
+}

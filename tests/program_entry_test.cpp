@@ -1,0 +1,214 @@
+// The board's keyboard: the nickname and code entry, the registry check at
+// Enter, Escape, and B during the test.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <filesystem>
+
+#include "results/profile_rows.h"
+#include "results/scramble.h"
+#include "tests/program_run_support.h"
+
+namespace {
+
+using testrun::ProgramRun;
+
+struct Key {
+  int vk;
+  std::string typed;
+};
+
+Key Ch(char c) { return {testrun::VkFor(c), std::string(1, c)}; }
+Key Typed(int vk, std::string text) { return {vk, std::move(text)}; }
+const Key kBack{tk::VK_BACK, ""};
+const Key kLeft{tk::VK_LEFT, ""};
+
+std::vector<Key> Text(const std::string& s) {
+  std::vector<Key> keys;
+  for (char c : s) keys.push_back(Ch(c));
+  return keys;
+}
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct EntryCase {
+  const char* name;
+  std::vector<Key> keys;
+  std::string nam, kenn;
+  int count;
+  int beeps;
+};
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryTyping : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryTyping, StoresWhatTheEntryAccepts) {
+  const EntryCase& c = GetParam();
+  ProgramRun run;
+  double ms = ProgramRun::kEntryStart;
+  for (const Key& k : c.keys) ms = run.keyAt(ms, k.vk, k.typed);
+  std::string nam, kenn, nams, kenns;
+  int count = -1, beeps = -1;
+  run.backend.actionAt(ms + 10, [&] {
+    nam = Form1->nam->Caption();
+    kenn = Form1->kenn->Caption();
+    nams = Form1->nams->Caption();
+    kenns = Form1->kenns->Caption();
+    count = EntryCount;
+    beeps = run.backend.beeps();
+  });
+  run.backend.setStopAt(ms + 100);
+  run.run();
+  EXPECT_EQ(nam, c.nam);
+  EXPECT_EQ(kenn, c.kenn);
+  EXPECT_EQ(nams, c.nam);
+  EXPECT_EQ(kenns, c.kenn);
+  EXPECT_EQ(count, c.count);
+  EXPECT_EQ(beeps, c.beeps);
+}
+
+const std::string E = "\xA4";  // the placeholder
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntryTyping,
+    ::testing::Values(
+        EntryCase{"BlankFirstBeepsAndStoresNothing", {Typed(tk::VK_SPACE, " ")}, E + E + E + E + E, E + E + E + E + E, 0, 1},
+        EntryCase{"BlankAsSixthIsTheMiddleDot", Text("ABCDE") + std::vector<Key>{Typed(tk::VK_SPACE, " ")},
+                  "ABCDE", "\xB7" + E + E + E + E, 6, 0},
+        EntryCase{"LowerCaseAndUmlautsBecomeCapitals",
+                  Text("ab") + std::vector<Key>{Typed(0xDE, "\xE4"), Typed(0xC0, "\xF6"), Typed(0xBA, "\xFC")},
+                  "AB\xC4\xD6\xDC", E + E + E + E + E, 5, 0},
+        EntryCase{"SharpSQuestionMarkAndAtSignAreIgnoredSilently",
+                  std::vector<Key>{Typed(0xDB, "\xDF"), Typed(0xDB, "?"), Typed('Q', "@")} + Text("A"),
+                  "A" + E + E + E + E, E + E + E + E + E, 1, 0},
+        EntryCase{"KeysThatTypeNothingChangeNothing",
+                  Text("A") + std::vector<Key>{Typed(tk::VK_SHIFT, ""), Typed(tk::VK_F1, ""), Typed(tk::VK_UP, ""),
+                                               Typed(tk::VK_CONTROL, "")},
+                  "A" + E + E + E + E, E + E + E + E + E, 1, 0},
+        EntryCase{"AllowedPunctuationAndDigits", Text("!,-.9") + Text("0"), "!,-.9", "0" + E + E + E + E, 6, 0},
+        EntryCase{"BackspaceFromTheCodeIntoTheNickname", Text("ABCDE1") + std::vector<Key>{kBack, kBack},
+                  "ABCD" + E, E + E + E + E + E, 4, 0},
+        EntryCase{"LeftArrowWorksAsBackspace", Text("ABCDE12") + std::vector<Key>{kLeft},
+                  "ABCDE", "1" + E + E + E + E, 6, 0},
+        EntryCase{"BackspaceNeverReachesPastTheStart", Text("A") + std::vector<Key>{kBack, kBack, kLeft},
+                  E + E + E + E + E, E + E + E + E + E, 0, 0},
+        EntryCase{"AnEleventhCharacterIsIgnored", Text("ABCDE12345X"), "ABCDE", "12345", 10, 0},
+        EntryCase{"BIsALetterDuringTheEntry", Text("BBB"), "BBB" + E + E, E + E + E + E + E, 3, 0},
+        EntryCase{"ATypedMiddleDotIsAcceptedFirst", std::vector<Key>{Typed(0xE7, "\xB7")},
+                  "\xB7" + E + E + E + E, E + E + E + E + E, 1, 0},
+        EntryCase{"NulIsIgnored", std::vector<Key>{Typed('2', std::string(1, '\0'))}, E + E + E + E + E,
+                  E + E + E + E + E, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
+  ProgramRun run;
+  double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE1234");
+  ms = run.keyAt(ms, tk::VK_RETURN);
+  int phase = -1;
+  run.backend.actionAt(ms + 100, [&] { phase = Phase; });
+  run.backend.setStopAt(ms + 200);
+  run.run();
+  EXPECT_EQ(phase, 0);
+  tk::IniFile ini(run.profilePath().string());
+  EXPECT_EQ(LookUpCode(ini, "ABCDE"), "");
+}
+
+TEST(EntryEnter, NewNicknameIsRegisteredWithItsCode) {
+  ProgramRun run;
+  run.enterAt(ProgramRun::kEntryStart, "ZORRO", "12345");
+  run.backend.setStopAt(5000);
+  run.run();
+  tk::IniFile ini(run.profilePath().string());
+  EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
+}
+
+TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefused) {
+  ProgramRun run;
+  {
+    tk::IniFile ini(run.profilePath().string());
+    RegisterCode(ini, "ZORRO", "12345");
+  }
+  auto before = run.profileText();
+  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
+  bool exisShown = false, cleared = false;
+  int beeps = 0, phase = -1;
+  run.backend.actionAt(ms + 10, [&] {
+    exisShown = Form1->exis->Visible();
+    cleared = Form1->nam->Caption() == "\xA4\xA4\xA4\xA4\xA4" && Form1->kenn->Caption() == "\xA4\xA4\xA4\xA4\xA4" &&
+              Form1->nams->Caption() == Form1->nam->Caption() && EntryCount == 0;
+    beeps = run.backend.beeps();
+    phase = Phase;
+  });
+  // Any key release hides the message again, a refused one included.
+  ms = run.keyAt(ms + 100, tk::VK_F1);
+  bool exisAfterKey = true;
+  run.backend.actionAt(ms + 10, [&] { exisAfterKey = Form1->exis->Visible(); });
+  // Now the right code: accepted, nothing written.
+  ms = run.enterAt(ms + 100, "ZORRO", "12345");
+  int phaseAfter = -1;
+  std::string fileAtAccept;
+  run.backend.actionAt(ms + 3000, [&] {
+    phaseAfter = Phase;
+    fileAtAccept = run.profileText();
+  });
+  run.keyAt(ms + 3100, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_TRUE(exisShown);
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(phase, 0);
+  EXPECT_FALSE(exisAfterKey);
+  EXPECT_EQ(phaseAfter, 2);
+  EXPECT_EQ(fileAtAccept, before);
+}
+
+TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
+  ProgramRun run;
+  double ms = ProgramRun::kEntryStart;
+  for (const Key& k : Text("AB C ")) ms = run.keyAt(ms, k.vk, k.typed);
+  ms = run.typeAt(ms, "12345");
+  ms = run.keyAt(ms, tk::VK_RETURN);
+  std::string nam, caption1, caption2;
+  run.backend.actionAt(ms + 3000, [&] {
+    nam = Form1->nam->Caption();
+    caption1 = Form3->Label1->Caption();
+    caption2 = Form3->Label2->Caption();
+  });
+  run.keyAt(ms + 3100, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_EQ(nam, "AB\xB7" "C\xB7");
+  EXPECT_EQ(caption1, "AB C l\xF6schen");
+  EXPECT_EQ(caption2, caption1);
+  tk::IniFile ini(run.profilePath().string());
+  EXPECT_EQ(LookUpCode(ini, "AB\xB7" "C\xB7"), "12345");
+  // The section carries the scrambled nickname with its dots.
+  EXPECT_NE(run.profileText().find("[" + ScrambleText("AB\xB7" "C\xB7", ScrambleKey) + "]"), std::string::npos);
+}
+
+TEST(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
+  ProgramRun run;
+  double ready = run.enterAndReachTest();
+  run.backend.keyDownAt(ready, tk::VK_LCONTROL);
+  run.keyAt(ready + 50, 'B', "B");
+  bool listShown = true;
+  run.backend.actionAt(ready + 100, [&] { listShown = Form3->Visible(); });
+  run.backend.keyUpAt(ready + 150, tk::VK_LCONTROL);
+  run.backend.setStopAt(ready + 500);
+  run.run();
+  EXPECT_FALSE(listShown);
+}
+
+TEST(BoardKeys, EscapeEndsTheProgramInEveryPhase) {
+  for (double at : {500.0, 1500.0}) {
+    ProgramRun run;
+    run.keyAt(at, tk::VK_ESCAPE);
+    run.backend.setStopAt(60000);
+    run.run();
+    EXPECT_LT(run.backend.nowMs(), at + 100) << at;
+  }
+}
+
+}  // namespace

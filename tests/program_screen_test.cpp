@@ -1,0 +1,181 @@
+// The board screen and its phases on the headless backend: geometry, the
+// title, the fades, the composed board, the end in any phase.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <array>
+
+#include "assets/pictures.h"
+#include "graphics/lumo_fade.h"
+#include "graphics/unit2_painting.h"
+#include "tests/program_run_support.h"
+
+namespace {
+
+using testrun::ProgramRun;
+
+struct Geometry {
+  int width, height;
+  int boardLeft, boardTop;
+  tk::Point rotd, gruen, gelb1, gelb2, gelb3, label1, label2, nam, kenn, nams, kenns, exis;
+};
+void PrintTo(const Geometry& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class ScreenGeometry : public ::testing::TestWithParam<Geometry> {};
+
+TEST_P(ScreenGeometry, ControlsArePlacedFromTheScreenSize) {
+  const Geometry& g = GetParam();
+  ProgramRun run({g.width, g.height, 32});
+  run.create();
+  EXPECT_EQ(BoardLeft, g.boardLeft);
+  EXPECT_EQ(BoardTop, g.boardTop);
+  auto at = [](const tk::Control& c) { return tk::Point{c.Left(), c.Top()}; };
+  EXPECT_EQ(at(*Form1->rotd), g.rotd);
+  EXPECT_EQ(at(*Form1->gruen), g.gruen);
+  EXPECT_EQ(at(*Form1->gelb1), g.gelb1);
+  EXPECT_EQ(at(*Form1->gelb2), g.gelb2);
+  EXPECT_EQ(at(*Form1->gelb3), g.gelb3);
+  EXPECT_EQ(at(*Form1->Label1), g.label1);
+  EXPECT_EQ(at(*Form1->Label2), g.label2);
+  EXPECT_EQ(at(*Form1->nam), g.nam);
+  EXPECT_EQ(at(*Form1->kenn), g.kenn);
+  EXPECT_EQ(at(*Form1->nams), g.nams);
+  EXPECT_EQ(at(*Form1->kenns), g.kenns);
+  EXPECT_EQ(at(*Form1->exis), g.exis);
+  EXPECT_EQ(Form1->boundsRect(), (tk::Rect{0, 0, g.width, g.height}));
+  // The lamps are their pictures' sizes.
+  EXPECT_EQ(Form1->rotd->Width(), 82);
+  EXPECT_EQ(Form1->gelb2->Height(), 128);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenGeometry,
+    ::testing::Values(Geometry{800, 600, 49, 107, {199, 110}, {523, 110}, {152, 215}, {354, 213}, {562, 217},
+                               {367, 392}, {367, 412}, {345, 264}, {345, 304}, {346, 263}, {346, 303}, {142, 100}},
+                      Geometry{1024, 768, 161, 191, {311, 194}, {635, 194}, {264, 299}, {466, 297}, {674, 301},
+                               {479, 476}, {479, 496}, {457, 348}, {457, 388}, {458, 347}, {458, 387}, {254, 100}},
+                      Geometry{1280, 1024, 289, 319, {439, 322}, {763, 322}, {392, 427}, {594, 425}, {802, 429},
+                               {607, 604}, {607, 624}, {585, 476}, {585, 516}, {586, 475}, {586, 515}, {382, 100}}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// The backdrop as the screen should show it, and the board composed on it.
+tk::Bitmap ExpectedBackdrop(int w, int h) {
+  tk::Bitmap b(w, h);
+  const std::array<tk::TColor, 2> stops{0xC0A0A0, 0x200000};
+  FillGradient(b.canvas(), tk::Rect{0, 0, w, h}, false, stops);
+  return b;
+}
+
+bool AreaEquals(const tk::HeadlessBackend& backend, const tk::Bitmap& expected, int left, int top,
+                const tk::Rect& area, std::string& where) {
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x)
+      if (backend.screenPixel(left + x, top + y) != expected.pixel(x, y)) {
+        where = std::to_string(x) + "," + std::to_string(y);
+        return false;
+      }
+  return true;
+}
+
+TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
+  ProgramRun run;
+  const int W = 1024, H = 768;
+  tk::Bitmap backdrop = ExpectedBackdrop(W, H);
+  bool gradientOnly = false, titleShown = false, entryClosedBefore = false, entryOpenAfter = false;
+  std::string where;
+  run.backend.actionAt(500, [&] {
+    gradientOnly = AreaEquals(run.backend, backdrop, 0, 0, tk::Rect{0, 0, W, H}, where);
+    entryClosedBefore = !BoardFlags.EntryOpen && !Form1->nam->Visible();
+  });
+  run.backend.actionAt(1050, [&] {
+    entryOpenAfter = BoardFlags.EntryOpen && Form1->nam->Visible() && Form1->kenn->Visible();
+    // The sign plate's middle is no longer the backdrop.
+    titleShown = run.backend.screenPixel(BoardLeft + 350, BoardTop + 140) != backdrop.pixel(BoardLeft + 350, BoardTop + 140);
+  });
+  // The board during the hold: the board picture on the backdrop, red lamp lit.
+  tk::Bitmap composed(701, 385);
+  composed.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backdrop, tk::Bounds(161, 191, 701, 385));
+  tk::Bitmap board = assets::LoadPicture("board.bmp");
+  board.setTransparent(true);
+  composed.canvas().Draw(0, 0, board);
+  bool boardShown = false, redLitInHold = false, redDarkAfter = false;
+  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
+  run.backend.actionAt(end + 700, [&] {
+    boardShown = AreaEquals(run.backend, composed, BoardLeft, BoardTop, tk::Rect{0, 0, 701, 385}, where);
+    redLitInHold = !Form1->rotd->Visible() && Phase == 2 && !Form1->LumoFade1;
+  });
+  run.backend.actionAt(end + 1500, [&] {
+    tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
+    redDarkAfter = Form1->rotd->Visible() && AreaEquals(run.backend, rotd, BoardLeft + 150, BoardTop + 3,
+                                                         tk::Rect{0, 0, rotd.width(), rotd.height()}, where);
+  });
+  run.backend.setStopAt(end + 2000);
+  run.run();
+  EXPECT_TRUE(gradientOnly) << where;
+  EXPECT_TRUE(entryClosedBefore);
+  EXPECT_TRUE(entryOpenAfter);
+  EXPECT_TRUE(titleShown);
+  EXPECT_TRUE(boardShown) << where;
+  EXPECT_TRUE(redLitInHold);
+  EXPECT_TRUE(redDarkAfter) << where;
+}
+
+TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
+  ProgramRun run;
+  run.typeAt(300, "XY");  // the entry is still closed
+  // A key pressed and released while the title fades in waits in the queue
+  // and is handled after the fade, when the entry is open.
+  run.backend.actionAt(900, [&] {
+    Form1->LumoFade1->setOnBegin([&](TLumoFade*) {
+      run.backend.keyDownAt(run.backend.nowMs(), 'Q');
+      run.backend.keyUpAt(run.backend.nowMs(), 'Q', "Q");
+    });
+  });
+  std::string nick;
+  run.backend.actionAt(1200, [&] { nick = Form1->nam->Caption(); });
+  run.backend.setStopAt(1500);
+  run.run();
+  EXPECT_EQ(nick, "Q\xA4\xA4\xA4\xA4");
+}
+
+TEST(ScreenSequence, EscapeDuringTheHoldEndsWithoutWaitingForThePedals) {
+  ProgramRun run;
+  run.bothDownAt(900);  // held, and never released
+  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
+  run.keyAt(end + 500, tk::VK_ESCAPE);
+  run.backend.setStopAt(end + 60000);
+  run.run();
+  EXPECT_LT(run.backend.nowMs(), end + 2000);
+  EXPECT_EQ(Phase, 2);
+  EXPECT_FALSE(BoardReady);
+  EXPECT_EQ(PlainPicture, nullptr);
+  EXPECT_EQ(ScenePicture, nullptr);
+  EXPECT_EQ(ProfileIni, nullptr);
+}
+
+TEST(ScreenSequence, EndingInTheTitlePhaseFreesItsPictures) {
+  ProgramRun run;
+  run.keyAt(1500, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_EQ(Phase, 0);
+  EXPECT_EQ(PlainPicture, nullptr);
+  EXPECT_EQ(Backdrop, nullptr);
+}
+
+TEST(ScreenSequence, CloseRequestIsIgnoredAndATerminationSignalEndsLikeEscape) {
+  ProgramRun run;
+  double ready = run.enterAndReachTest();
+  run.backend.closeRequestAt(ready + 100);
+  bool stillRunning = false;
+  run.backend.actionAt(ready + 200, [&] { stillRunning = !run.app->Terminated() && Form1->Visible(); });
+  run.backend.terminateAt(ready + 300);
+  run.backend.setStopAt(ready + 60000);
+  run.run();
+  EXPECT_TRUE(stillRunning);
+  EXPECT_LT(run.backend.nowMs(), ready + 1000);
+  // The run's average reached the profile file on the way out.
+  EXPECT_NE(run.profileText().find("[173940]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The start-up: the version code, the machine checks with their messages and
+// their order, and the single-instance guard.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/startup.h"
+#include "app/windows_version.h"
+#include "toolkit/headless/headless_backend.h"
+#include "toolkit/process.h"
+
+namespace {
+
+struct VersionCase {
+  uint32_t platform, major, minor, build;
+  int code;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.platform << "." << c.major << "." << c.minor; }
+
+class VersionTable : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTable, GivesTheCode) {
+  const VersionCase& c = GetParam();
+  EXPECT_EQ(WindowsVersionCode(tk::VersionInfo{true, c.platform, c.major, c.minor, c.build}), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFamilies, VersionTable,
+    ::testing::Values(VersionCase{0, 3, 1, 0, 0},              // Win32s
+                      VersionCase{1, 4, 0, 0x04000000, 1},     // 95
+                      VersionCase{1, 4, 0, 0x04090000, 1},     // minor 9
+                      VersionCase{1, 4, 10, 0x040A0000, 2},    // 98
+                      VersionCase{1, 4, 90, 0x04590000, 2},    // minor 89
+                      VersionCase{1, 4, 90, 0x045A0000, 3},    // Me: minor 90
+                      VersionCase{1, 5, 0, 0x05000000, 3},     // major above 4
+                      VersionCase{2, 3, 51, 0, 4},             // NT 3.51
+                      VersionCase{2, 4, 0, 0, 4},              // NT 4
+                      VersionCase{2, 5, 0, 0, 5},              // 2000
+                      VersionCase{2, 5, 1, 0, 6},              // XP
+                      VersionCase{2, 10, 0, 0, 5},             // x.0 later on
+                      VersionCase{2, 6, 1, 0, 6},              // the kernel of this machine, say
+                      VersionCase{3, 5, 0, 0, -1}));           // an unknown platform
+
+TEST(VersionCode, UnreadableVersionIsMinusOne) {
+  EXPECT_EQ(WindowsVersionCode(tk::VersionInfo{false, 2, 6, 1, 0}), -1);
+}
+
+const std::string kCounter = "Hardware-Voraussetzung ist nicht gegeben";
+const std::string kDepth = "Farbtiefe muss mindestens 24 Bit betragen";
+const std::string kScreen = "Bildschirg\xF6\xDF" "e muss mindestens 800x600 Pixel sein";
+const std::string kVersion = "Das Programm l\xE4uft erst ab Windows NT 4";
+
+struct MachineCase {
+  const char* name;
+  int64_t frequency;
+  tk::ScreenInfo screen;
+  tk::VersionInfo version;
+  std::string message;  // "" = passes
+};
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
+
+class MachineChecks : public ::testing::TestWithParam<MachineCase> {};
+
+TEST_P(MachineChecks, FirstFailingCheckDecidesTheOnlyMessage) {
+  const MachineCase& c = GetParam();
+  tk::HeadlessBackend backend(c.screen);
+  backend.setCounterFrequency(c.frequency);
+  backend.setVersion(c.version);
+  auto refusal = CheckMachine(backend);
+  EXPECT_EQ(refusal.value_or(""), c.message);
+  EXPECT_EQ(CounterFrequency, c.frequency);
+}
+
+const tk::VersionInfo kNt{true, 2, 6, 1, 0};
+const tk::VersionInfo kMe{true, 1, 4, 90, 0x045A0000};
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, MachineChecks,
+    ::testing::Values(
+        MachineCase{"Passes800x600", 1000000000, {800, 600, 24}, kNt, ""},
+        MachineCase{"Passes32Bit", 1000000000, {1920, 1080, 32}, kNt, ""},
+        MachineCase{"Fails800x599", 1000000000, {800, 599, 24}, kNt, kScreen},
+        MachineCase{"Fails799x600", 1000000000, {799, 600, 32}, kNt, kScreen},
+        MachineCase{"Fails16BitOnLargeScreen", 1000000000, {2560, 1440, 16}, kNt, kDepth},
+        MachineCase{"FailsWindowsMe", 1000000000, {1024, 768, 32}, kMe, kVersion},
+        MachineCase{"FailsNoCounter", 0, {1024, 768, 32}, kNt, kCounter},
+        MachineCase{"CounterBeforeAllOthers", 0, {640, 480, 16}, kMe, kCounter},
+        MachineCase{"DepthBeforeScreenAndVersion", 1000000000, {640, 480, 16}, kMe, kDepth},
+        MachineCase{"ScreenBeforeVersion", 1000000000, {640, 480, 24}, kMe, kScreen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A temporary runtime directory, so the single-instance lock of the test does
+// not meet a program running on the machine.
+class RuntimeDir : public ::testing::Test {
+ protected:
+  RuntimeDir() {
+    dir = std::filesystem::temp_directory_path() / ("aw-startup-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  }
+  ~RuntimeDir() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(RuntimeDir, RefusedMachineShowsItsMessageOnceAndExitsZero) {
+  tk::HeadlessBackend backend({1024, 768, 16});
+  EXPECT_EQ(RunProgram(backend), 0);
+  ASSERT_EQ(backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(backend.messageBoxes()[0], kDepth);
+  EXPECT_FALSE(backend.windowOpen());
+  // The claim was given back: the next start may run.
+  tk::InstanceGuard next(kInstanceName);
+  EXPECT_TRUE(next.acquired());
+}
+
+TEST_F(RuntimeDir, SecondCopyEndsSilentlyWhileTheFirstHoldsTheClaim) {
+  tk::InstanceGuard first(kInstanceName);
+  ASSERT_TRUE(first.acquired());
+  tk::HeadlessBackend backend({1024, 768, 16});
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(backend.messageBoxes().empty());  // not even the refusal it would have shown
+  EXPECT_TRUE(first.acquired());
+}
+
+TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    tk::InstanceGuard held(kInstanceName);
+    char ok = held.acquired() ? 1 : 0;
+    (void)!write(ready[1], &ok, 1);
+    pause();  // killed while holding the claim
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 1);
+  {
+    tk::InstanceGuard whileHeld(kInstanceName);
+    EXPECT_FALSE(whileHeld.acquired());
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  tk::InstanceGuard next(kInstanceName);
+  EXPECT_TRUE(next.acquired());
+}
+
+}  // namespace
