@@ -1,0 +1,235 @@
+// The best-list form TForm3: its controls, its layout, its look and its keys.
+// The rows themselves (ranking, deleting, loading and saving) are in
+// best_list.cpp.
+#include "results/unit3.h"
+
+#include <array>
+
+#include "assets/pictures.h"
+#include "board/unit1.h"
+#include "graphics/unit2_painting.h"
+#include "toolkit/system.h"
+
+// --- unit-level state of the best list (start values: a fresh program) ---
+TForm3* Form3 = nullptr;
+std::array<std::array<tk::Label*, 2>, 10> ListLabels{};
+std::array<std::array<tk::Label*, 2>, 10> ShadowLabels{};
+int32_t DeleteBarCut = 0;
+bool EntryDeleted = false;
+int32_t HighlightRow = 0;
+extern const tk::TColor ListColor = 0x44FF44;
+std::unique_ptr<tk::Bitmap> ListBackground;
+
+namespace {
+
+constexpr int kClientWidth = 305;
+constexpr int kClientHeight = 422;
+constexpr tk::TColor kShadowColor = 0x151540;
+constexpr tk::TColor kBevelLight = 0xDEDEFF;
+constexpr tk::TColor kBevelDark = 0x505070;
+constexpr int kBevelLines = 4;
+constexpr int kRowPitch = 27;
+constexpr int kColumnPitch = 205;
+// Size 14 at the 96 dpi the layout was made for is 19 pixels of character height.
+constexpr int kListFontHeight = -19;
+
+tk::Font BoldFont(const char* name, int height, tk::TColor color) {
+  tk::Font font;
+  font.Name = name;
+  font.Height = height;
+  font.Bold = true;
+  font.Color = color;
+  return font;
+}
+
+std::unique_ptr<tk::Image> PictureControl(tk::Form& form, tk::Rect design, const char* file, bool transparent) {
+  auto image = std::make_unique<tk::Image>(form);
+  image->setBounds(design.Left, design.Top, design.width(), design.height());
+  image->setAutoSize(true);
+  image->setTransparent(transparent);
+  image->picture().setBitmap(assets::LoadPicture(file));
+  return image;
+}
+
+// One of the button's caption labels: centred in both directions, transparent.
+std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool autoSize, const char* caption,
+                                        tk::TColor color) {
+  auto label = std::make_unique<tk::Label>(form);
+  label->setAutoSize(autoSize);
+  label->setBounds(design.Left, design.Top, design.width(), design.height());
+  label->setAlignment(tk::Alignment::Center);
+  label->setLayout(tk::Layout::Center);
+  label->setTransparent(true);
+  label->setFont(BoldFont("Times New Roman", -15, color));
+  label->setCaption(caption);
+  return label;
+}
+
+}  // namespace
+
+TForm3::TForm3(tk::Application& app) : Form(app) {
+  // One best list a run: its creation is the start of the program for this
+  // state (tests run many).
+  DeleteBarCut = 0;
+  EntryDeleted = false;
+  HighlightRow = 0;
+  ListBackground.reset();
+  ListLabels = {};
+  ShadowLabels = {};
+
+  Caption = "Ampelwache";
+  KeyPreview = true;
+  setClientSize(kClientWidth, kClientHeight);
+
+  // As designed, in creation order (a later control paints over an earlier
+  // one); FormCreate replaces the positions it computes.
+  Image1 = PictureControl(*this, tk::Bounds(51, 15, 141, 25), "bestenliste.bmp", true);
+  untent = PictureControl(*this, tk::Bounds(83, 361, 133, 36), "untent.bmp", false);
+  obent = PictureControl(*this, tk::Bounds(103, 348, 133, 36), "obent.bmp", false);
+  const char* deleteCaption = "WWWWW l\xF6schen";
+  Label1 = CaptionLabel(*this, tk::Bounds(96, 300, 126, 22), false, deleteCaption, tk::clBlack);
+  Label2 = CaptionLabel(*this, tk::Bounds(95, 300, 126, 22), false, deleteCaption, tk::clLime);
+  Label3 = CaptionLabel(*this, tk::Bounds(105, 319, 89, 17), true, "mit Leertaste", tk::clBlack);
+  Label4 = CaptionLabel(*this, tk::Bounds(104, 319, 89, 17), true, "mit Leertaste", tk::clLime);
+}
+
+TForm3::~TForm3() {
+  if (ListBackground && brush.Pattern == ListBackground.get()) {
+    brush.Pattern = nullptr;
+    ListBackground.reset();
+  }
+  FreeListLabels();
+  if (Form3 == this) Form3 = nullptr;
+}
+
+void TForm3::FormCreate() {
+  DoubleBuffered = true;
+
+  // The raised face covers the pressed one exactly.
+  untent->setLeft((ClientWidth() - obent->Width()) / 2);
+  obent->setBounds(untent->Left(), untent->Top(), untent->Width(), untent->Height());
+
+  // The gradient is computed once; painting only tiles it.
+  ListBackground = std::make_unique<tk::Bitmap>(Width(), Height());
+  const std::array<tk::TColor, 2> stops{0xA0A0C0, 0x202050};
+  FillGradient(ListBackground->canvas(), tk::Rect{0, 0, Width(), Height()}, false, stops);
+  brush.Pattern = ListBackground.get();
+  ListBackground->dormant();
+
+  Image1->setLeft((Width() - Image1->Width()) / 2);
+
+  CreateListLabels();
+  PlaceDeleteCaption(0);
+  LoadList();
+}
+
+// Cell by cell, row by row, column 0 first, and the shadow before its front
+// label, so every front label paints over its shadow.
+void TForm3::CreateListLabels() {
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      auto shadow = std::make_unique<tk::Label>(*this);
+      shadow->setTransparent(true);
+      shadow->setFont(BoldFont("Times New Roman", kListFontHeight, kShadowColor));
+      shadow->setBounds(40 + kColumnPitch * j, 62 + kRowPitch * i, shadow->Width(), shadow->Height());
+      ShadowLabels[i][j] = shadow.get();
+      shadowCells_[i][j] = std::move(shadow);
+
+      auto front = std::make_unique<tk::Label>(*this);
+      front->setTransparent(true);
+      front->setFont(BoldFont("Times New Roman", kListFontHeight, ListColor));
+      front->setBounds(38 + kColumnPitch * j, 64 + kRowPitch * i, front->Width(), front->Height());
+      ListLabels[i][j] = front.get();
+      listCells_[i][j] = std::move(front);
+    }
+  }
+}
+
+// Cell by cell: the front label, then its shadow.
+void TForm3::FreeListLabels() {
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      if (listCells_[i][j] && ListLabels[i][j] == listCells_[i][j].get()) ListLabels[i][j] = nullptr;
+      listCells_[i][j].reset();
+      if (shadowCells_[i][j] && ShadowLabels[i][j] == shadowCells_[i][j].get()) ShadowLabels[i][j] = nullptr;
+      shadowCells_[i][j].reset();
+    }
+  }
+}
+
+void TForm3::PlaceDeleteCaption(int Offset) {
+  const int l = obent->Left();
+  const int t = obent->Top();
+  Label1->setLeft(l + 4 + Offset);
+  Label1->setTop(t + 1 + Offset);
+  Label2->setTop(Label1->Top() + 1);
+  Label2->setLeft(Label1->Left() - 1);
+  Label3->setTop(t + 15 + Offset);
+  Label3->setLeft(l + 23 + Offset);
+  Label4->setTop(Label3->Top() + 1);
+  Label4->setLeft(Label3->Left() - 1);
+}
+
+void TForm3::ShowRaisedButton() {
+  PlaceDeleteCaption(0);
+  obent->Show();
+}
+
+void TForm3::ReleaseDeleteButton() {
+  ShowRaisedButton();
+  obent->repaint();
+  tk::Sleep(500);
+  Close();
+}
+
+void TForm3::FormShow() {
+  tk::ScreenInfo screen = tk::Screen();
+  setLeft((screen.width - Width()) / 2);
+  setTop((screen.height - Height()) / 2);
+  deletedThisOpening_ = false;
+  spaceHeldAtOpen_ = tk::GetAsyncKeyState(tk::VK_SPACE) < 0;
+}
+
+void TForm3::FormPaint() {
+  DrawBevel(canvas(), kBevelLight, kBevelDark, ClientHeight(), ClientWidth(), kBevelLines);
+}
+
+void TForm3::FormKeyDown(uint16_t& Key) {
+  // A Space that was already down when the list opened was pressed on the
+  // board; its auto-repeats must not delete the player's rows.
+  if (Key != tk::VK_SPACE || DeleteBarCut != 0 || spaceHeldAtOpen_) return;
+  DeleteOwnRows();
+  deletedThisOpening_ = true;  // only once the save has gone through
+}
+
+void TForm3::FormKeyUp(uint16_t& Key) {
+  if (Key == tk::VK_SPACE && DeleteBarCut == 0 && deletedThisOpening_) {
+    ReleaseDeleteButton();
+    return;
+  }
+  // Every other release, and a Space release with no finished deletion in
+  // this opening: back to the file's rows, so a shown result is never kept
+  // (and never entered twice).
+  LoadList();
+  if (HighlightRow >= 0 && HighlightRow < 10) SetFrontColor(HighlightRow, ListColor);
+  if (!obent->Visible()) ShowRaisedButton();  // a deletion whose save failed
+  Close();
+}
+
+void TForm3::FormDestroy() {
+  struct Release {
+    TForm3& form;
+    ~Release() {
+      form.brush.Pattern = nullptr;
+      ListBackground.reset();
+      form.FreeListLabels();
+    }
+  } release{*this};
+  if (EntryDeleted) return;
+  // The shown list may still hold an insertion of this run (the program was
+  // ended while the list was open): the final average replaces it.
+  if (rowsUnsaved_) LoadList();
+  if (!Form1) throw tk::Error("Bestenliste: keine Spielertafel");
+  InsertResult(Form1->nam->Caption(), CurrentAverage);
+  SaveList();
+}

@@ -1,0 +1,321 @@
+// The best list opened from the board with B on the headless backend: the
+// keys in the list, what reaches the profile file, the shutdown's final
+// average, and the pixels of the shown form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/best_list_support.h"
+
+namespace {
+
+using bestlist::DefaultRow;
+using bestlist::FileRows;
+using bestlist::FrontColor;
+using bestlist::PlayerRow;
+using bestlist::Row;
+using bestlist::ShownRows;
+using bestlist::TenRows;
+using testrun::ProgramRun;
+
+constexpr int kB = 'B';
+constexpr int kX = 'X';
+const char* const kNam = "AB\xB7" "C\xB7";  // as the board shows it
+const char* const kNick = "AB C ";          // as a list row holds it
+
+// A board in its test phase with the player's nickname, its own timers
+// stopped, so nothing but the script happens.
+class OpenedList : public ::testing::Test {
+ protected:
+  explicit OpenedList(tk::ScreenInfo screen = {800, 600, 32}) : run(screen) {}
+
+  void create(const std::vector<Row>& file = {}) {
+    if (!file.empty()) bestlist::SeedFile(run, file);
+    run.create();
+    Form1->Timer1->setInterval(0);
+    Phase = 2;
+    Form1->Label2->Show();
+    Form1->nam->setCaption(kNam);
+  }
+  // B pressed at ms: the list opens at its release, 30 ms later.
+  void openAt(double ms) { run.backend.tapAt(ms, kB, "b"); }
+  void at(double ms, std::function<void()> check) { run.backend.actionAt(ms, std::move(check)); }
+
+  int rowsWithTime(const std::vector<Row>& rows, const std::string& time) {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.time == time; }));
+  }
+
+  ProgramRun run;
+};
+
+const std::vector<Row> kOthers = TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")});
+const std::vector<Row> kWithPlayer = TenRows({PlayerRow("KKKKK", "150"), PlayerRow(kNick, "200"),
+                                              PlayerRow("LLLLL", "300"), PlayerRow(kNick, "400")});
+
+TEST_F(OpenedList, ClosingWithAnotherKeyDropsTheShownInsertion) {
+  create(kOthers);
+  CurrentAverage = 250;
+  openAt(100);
+  bool checkedOpen = false, checkedClosed = false, checkedAgain = false;
+  at(200, [&] {
+    ASSERT_TRUE(Form3->Visible());
+    EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
+    EXPECT_EQ(FrontColor(1, 0), tk::clYellow);
+    EXPECT_EQ(Form3->Height(), 422);  // the inserted row is the player's
+    checkedOpen = true;
+  });
+  run.keyAt(300, kX);
+  at(500, [&] {
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_EQ(ShownRows(), kOthers);
+    EXPECT_EQ(FrontColor(1, 0), ListColor);
+    EXPECT_EQ(FrontColor(1, 1), ListColor);
+    EXPECT_FALSE(EntryDeleted);
+    EXPECT_TRUE(Form1->Visible());
+    CurrentAverage = 100;
+    checkedClosed = true;
+  });
+  openAt(600);
+  at(700, [&] {
+    // The file's rows plus the then current average, once.
+    std::vector<Row> expected = kOthers;
+    expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
+    expected.pop_back();
+    EXPECT_EQ(ShownRows(), expected);
+    checkedAgain = true;
+  });
+  run.keyAt(800, kX);
+  run.backend.terminateAt(1000);
+  run.run();
+  EXPECT_TRUE(checkedOpen && checkedClosed && checkedAgain);
+  // Shutdown enters the final average once; the dropped 250 stays dropped.
+  std::vector<Row> saved = FileRows(run);
+  EXPECT_EQ(saved[0], (Row{bestlist::Today() + kNick, "100"}));
+  EXPECT_EQ(rowsWithTime(saved, "250"), 0);
+  EXPECT_EQ(saved[1], kOthers[0]);
+}
+
+TEST_F(OpenedList, SpaceDeletesThePlayersRowsSavesAndEndsTheProgram) {
+  create(kWithPlayer);
+  CurrentAverage = 100;  // shown in row 0, the player's too
+  openAt(100);
+  run.backend.keyDownAt(300, tk::VK_SPACE, " ");
+  bool pressed = false, released = false;
+  at(350, [&] {
+    // Pressed: deleted and saved at once, the pressed face showing.
+    EXPECT_TRUE(EntryDeleted);
+    EXPECT_FALSE(Form3->obent->Visible());
+    EXPECT_EQ(Form3->Label1->Left(), 91);
+    EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
+    pressed = true;
+  });
+  run.backend.keyUpAt(400, tk::VK_SPACE, " ");
+  at(600, [&] {
+    // During the half-second wait the raised face is already on the screen.
+    ASSERT_TRUE(Form3->Visible());
+    EXPECT_TRUE(Form3->obent->Visible());
+    EXPECT_EQ(Form3->Label1->Left(), 90);
+    const tk::Bitmap& up = Form3->obent->picture().graphic();
+    const tk::Bitmap& down = Form3->untent->picture().graphic();
+    const int x = 1, y = 1;  // beside the caption labels
+    ASSERT_NE(up.pixel(x, y), down.pixel(x, y));
+    EXPECT_EQ(run.backend.screenPixel(Form3->Left() + 86 + x, Form3->Top() + 361 + y), up.pixel(x, y));
+    released = true;
+  });
+  bool stillRunning = false;
+  at(5000, [&] { stillRunning = true; });
+  run.run();
+  EXPECT_TRUE(pressed && released);
+  // The board ended the program after the list closed, without a second
+  // insertion at shutdown.
+  EXPECT_FALSE(stillRunning);
+  EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
+}
+
+TEST_F(OpenedList, SpaceWithTheDeleteBarCutOffClosesLikeAnyKey) {
+  create(kOthers);
+  CurrentAverage = 999;  // no insertion, no row of the player
+  openAt(100);
+  at(200, [&] { EXPECT_EQ(Form3->Height(), 356); });
+  run.keyAt(300, tk::VK_SPACE, " ");
+  bool checked = false;
+  at(500, [&] {
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(EntryDeleted);
+    EXPECT_TRUE(Form3->obent->Visible());
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_EQ(FileRows(run), kOthers);
+    checked = true;
+  });
+  run.backend.terminateAt(700);
+  run.run();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(FileRows(run), kOthers);
+}
+
+TEST_F(OpenedList, SpaceHeldWhenTheListOpenedNeverEntersTheResultTwice) {
+  create(kWithPlayer);
+  CurrentAverage = 250;
+  run.backend.keyDownAt(50, tk::VK_SPACE, " ");  // pressed on the board
+  openAt(100);
+  run.backend.autoRepeatAt(200, tk::VK_SPACE);
+  run.backend.autoRepeatAt(240, tk::VK_SPACE);
+  run.backend.keyUpAt(300, tk::VK_SPACE, " ");
+  bool checked = false;
+  at(500, [&] {
+    // The repeats of a press made on the board deleted nothing; the release
+    // closed the list like any other key, dropping the shown 250.
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(EntryDeleted);
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_EQ(ShownRows(), kWithPlayer);
+    EXPECT_EQ(FileRows(run), kWithPlayer);
+    checked = true;
+  });
+  openAt(600);
+  at(700, [&] { EXPECT_EQ(rowsWithTime(ShownRows(), "250"), 1); });
+  run.keyAt(800, kX);
+  run.backend.terminateAt(1000);
+  run.run();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(rowsWithTime(FileRows(run), "250"), 1);
+}
+
+TEST_F(OpenedList, EndedWhileOpenTheFinalAverageIsEnteredOnce) {
+  create(kOthers);
+  CurrentAverage = 250;
+  openAt(100);
+  at(200, [&] { ASSERT_TRUE(Form3->Visible()); });
+  run.backend.terminateAt(300);
+  run.run();
+  std::vector<Row> expected = kOthers;
+  expected.insert(expected.begin() + 1, Row{bestlist::Today() + kNick, "250"});
+  expected.pop_back();
+  EXPECT_EQ(FileRows(run), expected);
+}
+
+TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
+  create(kWithPlayer);
+  CurrentAverage = 100;
+  // A directory where the write's temporary file must go: every write fails.
+  const std::filesystem::path blocker = run.dir / "Ampelwache.ini.tmp";
+  std::filesystem::create_directories(blocker / "full");
+  openAt(100);
+  run.keyAt(300, tk::VK_SPACE, " ");
+  bool checked = false;
+  at(500, [&] {
+    ASSERT_EQ(run.backend.messageBoxes().size(), 1u);
+    EXPECT_NE(run.backend.messageBoxes()[0].find("kann nicht geschrieben werden"), std::string::npos);
+    // Not deleted: the program goes on, the list shows the file's rows
+    // again, the button is raised.
+    EXPECT_FALSE(EntryDeleted);
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_EQ(ShownRows(), kWithPlayer);
+    EXPECT_TRUE(Form3->obent->Visible());
+    EXPECT_EQ(Form3->Label1->Left(), 90);
+    std::filesystem::remove_all(blocker);
+    checked = true;
+  });
+  run.backend.terminateAt(700);
+  run.run();
+  EXPECT_TRUE(checked);
+  // The shutdown's save: the player's rows kept, the final average once.
+  std::vector<Row> expected = kWithPlayer;
+  expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
+  expected.pop_back();
+  EXPECT_EQ(FileRows(run), expected);
+}
+
+// --- shutdown without an opening ---
+
+struct ShutdownCase {
+  const char* label;
+  uint32_t average;
+  std::vector<Row> file;      // empty: no profile file
+  std::vector<Row> expected;  // the file after the run
+};
+
+class Shutdown : public ::testing::TestWithParam<ShutdownCase> {};
+
+TEST_P(Shutdown, EntersTheFinalAverageAndSaves) {
+  const ShutdownCase& c = GetParam();
+  ProgramRun run;
+  if (!c.file.empty()) bestlist::SeedFile(run, c.file);
+  run.create();
+  Form1->Timer1->setInterval(0);
+  Form1->nam->setCaption(kNam);
+  CurrentAverage = c.average;
+  run.backend.terminateAt(100);
+  run.run();
+  ASSERT_TRUE(std::filesystem::exists(run.profilePath()));
+  EXPECT_EQ(FileRows(run), c.expected);
+  // Everything the list made is freed.
+  EXPECT_EQ(ListBackground, nullptr);
+  EXPECT_EQ(ListLabels[0][0], nullptr);
+  EXPECT_EQ(ShadowLabels[9][1], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Shutdown,
+    ::testing::Values(
+        ShutdownCase{"RanksIntoAnEmptyList", 250, {}, TenRows({Row{bestlist::Today() + kNick, "250"}})},
+        ShutdownCase{"BelowABetterRow", 250, kOthers,
+                     TenRows({kOthers[0], Row{bestlist::Today() + kNick, "250"}, kOthers[1]})},
+        // 999 ranks nowhere; the defaults are saved all the same.
+        ShutdownCase{"NoTrialSavesTheDefaults", 999, {}, TenRows({})}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- pixels ---
+
+struct FrameCase {
+  const char* label;
+  uint32_t average;  // 250: the player's row is shown, the bar too; 999: none
+  int height, top;
+};
+
+class ShownFrame : public OpenedList, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(ShownFrame, IsCentredAndBevelledAtItsCutEdge) {
+  const FrameCase& c = GetParam();
+  create();
+  CurrentAverage = c.average;
+  openAt(100);
+  bool checked = false;
+  at(300, [&] {
+    ASSERT_TRUE(Form3->Visible());
+    ASSERT_EQ(Form3->Height(), c.height);
+    EXPECT_EQ(Form3->Left(), 247);
+    EXPECT_EQ(Form3->Top(), c.top);
+    auto px = [&](int x, int y) { return run.backend.screenPixel(247 + x, c.top + y); };
+    const uint32_t light = tk::ColorToRGB(0xDEDEFF), dark = tk::ColorToRGB(0x505070);
+    EXPECT_EQ(px(0, 0), light);
+    EXPECT_NE(run.backend.screenPixel(246, c.top), light);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(px(150, i), light);
+      EXPECT_EQ(px(i, 200), light);
+      EXPECT_EQ(px(150, c.height - 1 - i), dark);
+      EXPECT_EQ(px(304 - i, 200), dark);
+    }
+    // Inside the frame the gradient; below the cut the board.
+    EXPECT_EQ(px(150, c.height - 5), ListBackground->pixel(150, c.height - 5));
+    EXPECT_EQ(px(150, 4), ListBackground->pixel(150, 4));
+    EXPECT_NE(px(150, c.height), ListBackground->pixel(150, c.height));
+    EXPECT_NE(px(150, c.height), dark);
+    checked = true;
+  });
+  run.keyAt(400, kX);
+  run.backend.terminateAt(600);
+  run.run();
+  EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShownFrame,
+                         ::testing::Values(FrameCase{"WithTheDeleteBar", 250, 422, 89},
+                                           FrameCase{"CutOff", 999, 356, 122}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
