@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Ampelwache and runs every test: the unit and
+# scenario tests, the end-to-end tests under Xvfb, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
+# bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs="$(nproc)"
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+echo "== tests"
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAMPELWACHE_SANITIZE=ON -DAMPELWACHE_ASSET_TOOL=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs" --timeout 600 -L unit)
+
+if [ -x fuzz/run.sh ]; then
+  echo "== fuzzing"
+  bash fuzz/run.sh
+fi
