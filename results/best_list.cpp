@@ -2,6 +2,7 @@
 // loading from and saving to the profile file. The list lives in the captions
 // of the front labels; every shadow label repeats its front label's caption.
 #include <algorithm>
+#include <vector>
 
 #include "board/unit1.h"
 #include "results/profile_names.h"
@@ -114,6 +115,11 @@ void TForm3::LoadList() {
 
 void TForm3::SaveList() {
   tk::IniFile& ini = Profile();
-  for (int n = 0; n < 10; ++n) SaveRow(ini, n, ListLabels[n][1]->Caption(), ListLabels[n][0]->Caption());
+  // All twenty entries, rows 0 to 9 and each time first, go to the file as
+  // one replace, so a crash or a full disk midway never leaves a list with
+  // some rows new and some old (which could lose a row).
+  std::vector<tk::IniEntry> entries;
+  for (int n = 0; n < 10; ++n) AddRowEntries(entries, n, ListLabels[n][1]->Caption(), ListLabels[n][0]->Caption());
+  WriteEntries(ini, entries);
   rowsUnsaved_ = false;
 }

@@ -26,6 +26,14 @@ void WriteScrambled(tk::IniFile& ini, std::string_view section, std::string_view
   ini.WriteString(section, key, ScrambleText(plain, ScrambleKey));
 }
 
+void AddRowEntries(std::vector<tk::IniEntry>& entries, int row, std::string_view time, std::string_view name) {
+  entries.push_back({std::string(TimesSection), TimeKey(row),
+                     ScrambleText(time == DefaultTimeText ? std::string_view() : time, ScrambleKey)});
+  entries.push_back({std::string(NamesSection), NameKey(row), ScrambleText(name, ScrambleKey)});
+}
+
+void WriteEntries(tk::IniFile& ini, const std::vector<tk::IniEntry>& entries) { ini.WriteStrings(entries); }
+
 void SaveRow(tk::IniFile& ini, int row, std::string_view time, std::string_view name) {
   WriteScrambled(ini, TimesSection, TimeKey(row), time == DefaultTimeText ? std::string_view() : time);
   WriteScrambled(ini, NamesSection, NameKey(row), name);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/ini_file.h"
 
@@ -18,6 +19,12 @@ std::string LoadNameText(const tk::IniFile& ini, int row);
 // Writes the scrambled plain value; section and key unchanged.
 void WriteScrambled(tk::IniFile& ini, std::string_view section, std::string_view key, std::string_view plain);
 
+// The scrambled entries of row n, the time first; a time of exactly "999" is
+// stored as an empty value.
+void AddRowEntries(std::vector<tk::IniEntry>& entries, int row, std::string_view time, std::string_view name);
+// Writes the entries as one replace of the file: a save of the whole list
+// either reaches the file complete or leaves the old list.
+void WriteEntries(tk::IniFile& ini, const std::vector<tk::IniEntry>& entries);
 // Row n, the time first; a time of exactly "999" is stored as an empty value.
 void SaveRow(tk::IniFile& ini, int row, std::string_view time, std::string_view name);
 

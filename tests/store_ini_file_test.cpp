@@ -63,6 +63,22 @@ TEST_F(IniFileTest, EmptyValueStaysAnEntry) {
   EXPECT_EQ(ReadBytes(path), "[s]\r\nk=\r\n");
 }
 
+TEST_F(IniFileTest, SeveralWritesReachTheFileAllOrNone) {
+  tk::IniFile ini(path);
+  ini.WriteString("s", "k", "old");
+  const auto before = ReadBytes(path);
+  // One entry that cannot be written keeps every other one out as well.
+  std::vector<tk::IniEntry> bad{{"s", "k", "new"}, {"t", "a", "1"}, {"t", "b=c", "2"}};
+  EXPECT_THROW(ini.WriteStrings(bad), tk::Error);
+  EXPECT_EQ(ReadBytes(path), before);
+  std::vector<tk::IniEntry> good{{"s", "k", "new"}, {"t", "a", "1"}, {"t", "b", ""}};
+  ini.WriteStrings(good);
+  EXPECT_EQ(ini.ReadString("s", "k", "d"), "new");
+  EXPECT_EQ(ini.ReadString("t", "a", "d"), "1");
+  EXPECT_EQ(ini.ReadString("t", "b", "d"), "");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
+}
+
 TEST_F(IniFileTest, NamesCompareWithoutCase) {
   tk::IniFile ini(path);
   ini.WriteString("Sec", "Key", "1");

@@ -119,19 +119,27 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const IniEntry entry{std::string(section), std::string(key), std::string(value)};
+  WriteStrings(std::span<const IniEntry>(&entry, 1));
+}
+
+void IniFile::WriteStrings(std::span<const IniEntry> entries) {
   const std::string target = WriteTarget(path_);
   std::string text;
   struct stat old {};
   ReadResult read = ReadWhole(target, text, &old);
-  bool ok = read != ReadResult::Failed && ini_text::Writable(section, key, value);
+  bool ok = read != ReadResult::Failed;
+  for (const IniEntry& e : entries) ok = ok && ini_text::Writable(e.section, e.key, e.value);
   // A file made read-only stays unwritable, although its directory would let
   // the rename replace it.
   if (ok && read == ReadResult::Ok) {
     Fd probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     ok = probe.ok();
   }
-  ok = ok && ReplaceAtomically(target, ini_text::Set(text, section, key, value),
-                               read == ReadResult::Ok ? &old : nullptr);
+  if (ok) {
+    for (const IniEntry& e : entries) text = ini_text::Set(text, e.section, e.key, e.value);
+    ok = ReplaceAtomically(target, text, read == ReadResult::Ok ? &old : nullptr);
+  }
   if (!ok) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");
 }
 

@@ -9,10 +9,15 @@
 // temporary left behind by a killed write is removed by the next write.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tk {
+
+struct IniEntry {
+  std::string section, key, value;
+};
 
 class IniFile {
  public:
@@ -28,6 +33,10 @@ class IniFile {
   // file cannot be written (or the names could not be read back as written);
   // the file is then unchanged.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // Several writes in their order, reaching the file as one replace: after
+  // a crash the file holds all of them or none.
+  void WriteStrings(std::span<const IniEntry> entries);
 
   const std::string& FileName() const { return path_; }
 
