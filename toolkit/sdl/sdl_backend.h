@@ -1,0 +1,107 @@
+// tk::SdlBackend: the real machine through SDL2 - the window over the whole
+// screen, the keyboard, the clock, the beep, message boxes and text.
+//
+// Index:
+//   SdlSession    - SDL's own start and end (video first, before any question)
+//   SdlBackend    - every slot of tk::Backend
+//   waitInput     - blocks on the event queue, then polls in small slices
+//                   for the last stretch before a deadline
+//
+// Presenting: the window surface where the display has no vertical sync
+// (Xvfb), a vsync renderer where it has (see sdl_present.h).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/backend.h"
+#include "toolkit/sdl/sdl_audio.h"
+#include "toolkit/sdl/sdl_keys.h"
+#include "toolkit/sdl/sdl_present.h"
+#include "toolkit/sdl/sdl_text.h"
+
+namespace tk {
+
+// SDL's video subsystem, started with the hints this program needs and shut
+// down last of all.
+class SdlSession {
+ public:
+  SdlSession();
+  ~SdlSession();
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool ok_ = false;
+  std::string error_;
+};
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(PresentPath path = PresentPath::Automatic);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // CLOCK_MONOTONIC_RAW in nanoseconds, as SDL's performance counter reads it.
+  int64_t counter() override;
+  int64_t counterFrequency() override;
+
+  // The primary display's size and colour depth as the desktop mode gives them.
+  ScreenInfo screen() override;
+  // The running kernel, reported in the NT family (see os_version.h).
+  VersionInfo version() override;
+
+  // A borderless window at (0, 0) with the desktop's size, asked to stay on
+  // top, without pointer. SDL's invisible drivers (offscreen, dummy) are
+  // refused: a test program nobody can see is no test.
+  bool openWindow(std::string_view title, std::string& error) override;
+  void raiseWindow() override;
+
+  std::optional<InputEvent> waitInput(int64_t deadline) override;
+  // Reads SDL's keyboard state after taking what the X server has sent, so it
+  // is the state now; left and right Ctrl are told apart by scancode.
+  bool keyDown(int vk) override;
+
+  void present(const Bitmap& frame, Rect area) override;
+
+  void beep() override;
+  // SDL's message box with one OK button, titled with the executable's file
+  // name; it falls back to standard error when no box can be shown.
+  void messageBox(std::string_view text) override;
+  void showCursor(bool shown) override;
+  std::string executablePath() override;
+
+  void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
+                Layout layout) override;
+  Point textExtent(const Font& font, std::string_view text) override;
+
+  // For harnesses: how the frame goes to the screen ("" before openWindow).
+  const char* presentPath() const { return presenter_ ? presenter_->name() : ""; }
+
+ private:
+  struct WindowCloser {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  };
+
+  // Takes one SDL event into the translator or the queue of other events.
+  void handle(const SDL_Event& event);
+  bool keyUpFromFocusLoss();
+
+  SdlSession session_;  // first member: SDL ends after everything below
+  SdlTextRenderer text_;
+  Beeper beeper_;
+  std::unique_ptr<SDL_Window, WindowCloser> windowOwner_;
+  SDL_Window* window_ = nullptr;
+  PresentPath path_;
+  std::unique_ptr<Presenter> presenter_;  // set while the window is open
+  KeyEventTranslator keys_;  // the queue of translated events, in arrival order
+};
+
+}  // namespace tk
