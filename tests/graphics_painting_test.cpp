@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "graphics/unit2_painting.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/canvas.h"
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // E = 9: S = 4 (4.5 to even); band 0 p = 0..4, band 1 p = 4..8 ending on the third stop.
         BandCase{9, {0, 80, 8}, {0, 20, 40, 60, 80, 62, 44, 26, 8}},
         // E = 7: S = 4 (3.5 to even); the last band is shorter: p = 4..6 (t = j/2).
-        BandCase{7, {0, 200, 100}, {0, 50, 100, 150, 200, 150, 100}}));
+        BandCase{7, {0, 200, 100}, {0, 50, 100, 150, 200, 150, 100}}),
+    [](const auto& info) { return CaseName(std::to_string(info.param.extent) + " lines"); });
 
 TEST(FillGradient, BandStepRoundsExactHalvesToEven) {
   struct Case {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "toolkit/sdl/sdl_audio.h"
 
 namespace {
@@ -51,7 +52,9 @@ TEST_P(Tones, HaveTheirPitchLengthAndQuietEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Tones,
                          ::testing::Values(ToneCase{800, 120, 48000}, ToneCase{800, 120, 44100},
-                                           ToneCase{440, 500, 22050}));
+                                           ToneCase{440, 500, 22050}),
+    [](const auto& info) { return CaseName(std::to_string(info.param.frequency) + " Hz " + std::to_string(info.param.lengthMs) +
+                                  " ms at " + std::to_string(info.param.rate)); });
 
 class AudioDriver : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "toolkit/sdl/sdl_keys.h"
 #include "toolkit/types.h"
 
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"less-than key", SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
         KeyCase{"keypad 0", SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60}, KeyCase{"keypad 7", SDLK_KP_7, SDL_SCANCODE_KP_7, 0x67},
         KeyCase{"delete", SDLK_DELETE, SDL_SCANCODE_DELETE, 0x2E},
-        KeyCase{"unknown key", SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, tk::VK_OEM_CLEAR_UNKNOWN}));
+        KeyCase{"unknown key", SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, tk::VK_OEM_CLEAR_UNKNOWN}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 struct StateCase {
   const char* what;
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"right shift is not left", SDL_SCANCODE_RSHIFT, tk::VK_LSHIFT, false},
                       StateCase{"right shift is shift", SDL_SCANCODE_RSHIFT, tk::VK_SHIFT, true},
                       StateCase{"escape", SDL_SCANCODE_ESCAPE, tk::VK_ESCAPE, true},
-                      StateCase{"escape is not ctrl", SDL_SCANCODE_ESCAPE, tk::VK_CONTROL, false}));
+                      StateCase{"escape is not ctrl", SDL_SCANCODE_ESCAPE, tk::VK_CONTROL, false}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 // --- Event sequences ---
 
@@ -211,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{D, 'A', false, ""}, {U, 'A', false, "a"}, {D, 'A', false, ""}, {U, 'A', false, ""}}},
         SequenceCase{"a key-up without its key-down",
                      {Up(SDL_SCANCODE_RETURN, SDLK_RETURN)},
-                     {{U, 13, false, ""}}}));
+                     {{U, 13, false, ""}}}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(FocusLoss, MadeUpKeyUpsAreDroppedAndForgotten) {
   tk::KeyEventTranslator t;
@@ -266,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowingCase{"text in between: a real release", {Text("a"), Window(SDL_WINDOWEVENT_FOCUS_LOST)}, false},
         FollowingCase{"another window event first", {Window(SDL_WINDOWEVENT_EXPOSED), Window(SDL_WINDOWEVENT_FOCUS_LOST)},
                       false},
-        FollowingCase{"focus gained is no loss", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, false}));
+        FollowingCase{"focus gained is no loss", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, false}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace

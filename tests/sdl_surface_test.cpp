@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "tests/case_name.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/sdl/sdl_surface.h"
 
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"below the frame", {0, 4, 3, 8}, {0, 4, 3, 6}},
                       AreaCase{"negative corner", {-3, -3, 2, 2}, {0, 0, 2, 2}},
                       AreaCase{"empty", {4, 4, 4, 6}, {}},
-                      AreaCase{"wholly outside", {20, 20, 30, 30}, {}}));
+                      AreaCase{"wholly outside", {20, 20, 30, 30}, {}}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace

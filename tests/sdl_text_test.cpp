@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/case_name.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/sdl/sdl_text.h"
 #include "toolkit/types.h"
@@ -34,7 +35,8 @@ TEST_P(Faces, ResolveToTheirMetricTwins) {
 INSTANTIATE_TEST_SUITE_P(Table, Faces,
                          ::testing::Values(FaceCase{"Arial", true, "Liberation Sans"},
                                            FaceCase{"Arial", false, "Liberation Sans"},
-                                           FaceCase{"Times New Roman", true, "Liberation Serif"}));
+                                           FaceCase{"Times New Roman", true, "Liberation Serif"}),
+    [](const auto& info) { return CaseName(std::string(info.param.name) + (info.param.bold ? " bold" : "")); });
 
 constexpr uint32_t kPaper = 0x202020;
 constexpr tk::TColor kInk = 0x00FFFF;  // yellow: red and green full, blue none
@@ -122,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Placement,
                                            PlaceCase{Alignment::Center, Layout::Center},
                                            PlaceCase{Alignment::Right, Layout::Bottom},
                                            PlaceCase{Alignment::Right, Layout::Top},
-                                           PlaceCase{Alignment::Left, Layout::Bottom}));
+                                           PlaceCase{Alignment::Left, Layout::Bottom}),
+    [](const auto& info) { return CaseName("align " + std::to_string(static_cast<int>(info.param.align)) + " layout " +
+                                  std::to_string(static_cast<int>(info.param.layout))); });
 
 TEST_F(TextDrawing, NothingIsDrawnOutsideTheClip) {
   Rect clip{60, 0, 100, 80};

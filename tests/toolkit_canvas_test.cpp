@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/canvas.h"
 #include "toolkit/picture.h"
@@ -48,7 +49,8 @@ TEST_P(LineDirections, PaintsFromStartUpToButNotIncludingTheEnd) {
 INSTANTIATE_TEST_SUITE_P(AllEight, LineDirections,
                          ::testing::Values(Direction{1, 0}, Direction{-1, 0}, Direction{0, 1}, Direction{0, -1},
                                            Direction{1, 1}, Direction{-1, 1}, Direction{1, -1},
-                                           Direction{-1, -1}));
+                                           Direction{-1, -1}),
+    [](const auto& info) { return CaseName("dx " + std::to_string(info.param.dx) + " dy " + std::to_string(info.param.dy)); });
 
 TEST(CanvasLine, ShallowDiagonalHasOnePixelPerColumnAndNoEndPoint) {
   struct Case {
