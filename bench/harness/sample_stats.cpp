@@ -1,0 +1,56 @@
+#include "bench/harness/sample_stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace bench {
+
+double Percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return std::nan("");
+  std::sort(samples.begin(), samples.end());
+  p = std::clamp(p, 0.0, 100.0);
+  double rank = p / 100.0 * static_cast<double>(samples.size() - 1);
+  auto lo = static_cast<size_t>(std::floor(rank));
+  size_t hi = std::min(lo + 1, samples.size() - 1);
+  double frac = rank - static_cast<double>(lo);
+  return samples[lo] + (samples[hi] - samples[lo]) * frac;
+}
+
+bool AppendSeries(const std::string& file, const std::string& name, const std::vector<double>& values) {
+  std::ofstream out(file, std::ios::app);
+  if (!out) return false;
+  out << name;
+  char buf[64];
+  for (double v : values) {
+    std::snprintf(buf, sizeof buf, " %.6f", v);
+    out << buf;
+  }
+  out << '\n';
+  return static_cast<bool>(out);
+}
+
+std::vector<double> ReadSeries(const std::string& file, const std::string& name) {
+  std::vector<double> values;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != name) continue;
+    double v = 0;
+    while (words >> v) values.push_back(v);
+  }
+  return values;
+}
+
+std::string Ms(double ms) {
+  if (std::isnan(ms)) return "n/a";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", ms);
+  return buf;
+}
+
+}  // namespace bench

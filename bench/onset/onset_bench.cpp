@@ -1,0 +1,148 @@
+// The lamp-onset path of the real program under Xvfb, driven by real key
+// events: how late Timer1's lamp tick is handled, how long from its due time
+// until OnsetStamp (lamps painted and presented), and how long from an
+// injected release to the release stamp.
+//
+//   onset_bench run SIZE TRIALS FILE   plays TRIALS trials on this display and
+//                                      appends the samples (ms) under SIZE
+//   onset_bench report FILE SIZE...    medians and 99th percentiles, a line a
+//                                      size, then the pooled line
+//
+// The forms are made as the program's start-up makes them; run it from a
+// copy in a directory of its own, since the profile file lands beside it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/startup.h"
+#include "bench/harness/raw_clock.h"
+#include "bench/harness/sample_stats.h"
+#include "bench/onset/onset_probe.h"
+#include "bench/onset/trial_driver.h"
+#include "board/unit1.h"
+#include "results/unit3.h"
+#include "toolkit/application.h"
+#include "toolkit/process.h"
+#include "toolkit/sdl/sdl_backend.h"
+
+namespace {
+
+std::vector<double> ToMs(const std::vector<int64_t>& ns) {
+  std::vector<double> ms;
+  ms.reserve(ns.size());
+  for (int64_t v : ns) ms.push_back(static_cast<double>(v) / 1e6);
+  return ms;
+}
+
+const char* SchedulingName() {
+  switch (sched_getscheduler(0)) {
+    case SCHED_RR: return "real-time (round robin)";
+    case SCHED_FIFO: return "real-time (fifo)";
+    default: return "normal";
+  }
+}
+
+int Run(const std::string& size, int trials, const std::string& file) {
+  // As the program's main block: real-time priority first.
+  tk::RaiseToRealtimePriority();
+  tk::SdlBackend backend;
+  if (std::string e = bench::CheckSameClock(backend); !e.empty()) {
+    std::fprintf(stderr, "onset_bench: %s\n", e.c_str());
+    return 2;
+  }
+  tk::Application app(backend);
+  app.ProcessMessages();
+  tk::InstanceGuard guard(kInstanceName);
+  if (!guard.created() || !guard.acquired()) {
+    std::fprintf(stderr, "onset_bench: another copy holds the single-instance lock\n");
+    return 2;
+  }
+  if (auto refusal = CheckMachine(backend)) {
+    std::fprintf(stderr, "onset_bench: the machine check refused: %s\n", refusal->c_str());
+    return 2;
+  }
+  app.Initialize();
+  app.Title = "Ampelwache";
+  Form1 = &app.CreateForm<TForm1>();
+  bench::OnsetProbe probe(app, *Form1);
+  Form3 = &app.CreateForm<TForm3>();
+
+  bench::DriverResult played;
+  std::thread driver([&] { played = bench::PlayTrials(probe.state(), trials); });
+  bool shown = app.Run();
+  driver.join();
+  Form1 = nullptr;
+  Form3 = nullptr;
+  if (!shown) {
+    std::fprintf(stderr, "onset_bench: %s\n", app.lastError().c_str());
+    return 2;
+  }
+  // The average the board ended with tells that the trials were real ones
+  // (reactions of 150 .. 350 ms and the hold patterns' errors).
+  std::printf("%s: %d trials timed, %d skipped, average shown %u ms, priority %s\n", size.c_str(), played.trials,
+              played.skipped, CurrentAverage, SchedulingName());
+  if (!played.failure.empty()) {
+    std::fprintf(stderr, "onset_bench: %s: %s\n", size.c_str(), played.failure.c_str());
+    return 1;
+  }
+  bool ok = bench::AppendSeries(file, "onset:" + size, ToMs(probe.onset())) &&
+            bench::AppendSeries(file, "release:" + size, ToMs(played.release)) &&
+            bench::AppendSeries(file, "late:" + size, ToMs(probe.timerLate()));
+  if (!ok) {
+    std::fprintf(stderr, "onset_bench: cannot write %s\n", file.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+std::string Figures(const std::vector<double>& onset, const std::vector<double>& release,
+                    const std::vector<double>& late) {
+  auto pair = [](const char* name, const std::vector<double>& v) {
+    return std::string(name) + " ms: median " + bench::Ms(bench::Median(v)) + " p99 " +
+           bench::Ms(bench::Percentile(v, 99));
+  };
+  return pair("onset", onset) + "; " + pair("release", release) + "; " + pair("timer late", late);
+}
+
+int Report(const std::string& file, const std::vector<std::string>& sizes) {
+  std::vector<double> onset, release, late;
+  for (const std::string& size : sizes) {
+    auto o = bench::ReadSeries(file, "onset:" + size);
+    auto r = bench::ReadSeries(file, "release:" + size);
+    auto l = bench::ReadSeries(file, "late:" + size);
+    if (o.empty() || r.empty() || l.empty()) {
+      std::fprintf(stderr, "onset_bench: no samples for %s in %s\n", size.c_str(), file.c_str());
+      return 1;
+    }
+    std::printf("%s (%zu onsets, %zu releases): %s\n", size.c_str(), o.size(), r.size(),
+                Figures(o, r, l).c_str());
+    onset.insert(onset.end(), o.begin(), o.end());
+    release.insert(release.end(), r.begin(), r.end());
+    late.insert(late.end(), l.begin(), l.end());
+  }
+  std::printf("%s\n", Figures(onset, release, late).c_str());
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: onset_bench run SIZE TRIALS FILE\n"
+               "       onset_bench report FILE SIZE...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 4 && args[0] == "run") {
+    int trials = std::atoi(args[2].c_str());
+    if (trials <= 0) return Usage();
+    return Run(args[1], trials, args[3]);
+  }
+  if (args.size() >= 3 && args[0] == "report")
+    return Report(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  return Usage();
+}

@@ -1,0 +1,59 @@
+// A backend that forwards every slot to another one and records each
+// present(): when it returned (the backend's counter) and what area it put
+// on the screen, with the board's phase at that moment. The start-up
+// harness reads the first frame and the fades off this record.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "bench/startup/startup_figures.h"
+#include "toolkit/backend.h"
+
+namespace bench {
+
+
+class RecordingBackend : public tk::Backend {
+ public:
+  explicit RecordingBackend(tk::Backend& inner) : inner_(inner) {}
+
+  // Presents of the board area so far, by phase 0 .. 2; for the driver thread.
+  int boardPresents(int phase) const { return boardPresents_[phase].load(); }
+  // The board area (set before the first present).
+  void setBoardArea(tk::Rect area) { boardArea_ = area; }
+  // Read after the loop has ended.
+  const std::vector<PresentRecord>& presents() const { return presents_; }
+
+  int64_t counter() override { return inner_.counter(); }
+  int64_t counterFrequency() override { return inner_.counterFrequency(); }
+  tk::ScreenInfo screen() override { return inner_.screen(); }
+  tk::VersionInfo version() override { return inner_.version(); }
+  bool openWindow(std::string_view title, std::string& error) override;
+  // Counter when openWindow returned (0 before).
+  int64_t windowOpened() const { return windowOpened_; }
+  void raiseWindow() override { inner_.raiseWindow(); }
+  std::optional<tk::InputEvent> waitInput(int64_t deadline) override { return inner_.waitInput(deadline); }
+  bool keyDown(int vk) override { return inner_.keyDown(vk); }
+  void present(const tk::Bitmap& frame, tk::Rect area) override;
+  void beep() override { inner_.beep(); }
+  void messageBox(std::string_view text) override { inner_.messageBox(text); }
+  void showCursor(bool shown) override { inner_.showCursor(shown); }
+  std::string executablePath() override { return inner_.executablePath(); }
+  void drawText(tk::Bitmap& target, tk::Rect box, tk::Rect clip, const tk::Font& font, std::string_view text,
+                tk::Alignment align, tk::Layout layout) override {
+    inner_.drawText(target, box, clip, font, text, align, layout);
+  }
+  tk::Point textExtent(const tk::Font& font, std::string_view text) override {
+    return inner_.textExtent(font, text);
+  }
+
+ private:
+  tk::Backend& inner_;
+  tk::Rect boardArea_{};
+  int64_t windowOpened_ = 0;
+  std::vector<PresentRecord> presents_;
+  std::atomic<int> boardPresents_[3] = {0, 0, 0};
+};
+
+}  // namespace bench
