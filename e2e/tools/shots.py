@@ -153,10 +153,19 @@ def draw_opaque(target, picture, x0, y0):
         target.rgb[i:i + 3 * picture.width] = picture.rgb[3 * y * picture.width:3 * (y + 1) * picture.width]
 
 
+# Counting stops here: a screenshot far from the picture (black before the
+# first frame, a fade half way) is rejected at once, so the polls that wait
+# for a picture stay short enough to see one that lasts only a second.
+DIFF_LIMIT = 4096
+
+
 def compare(actual, expected, excluded=()):
-    """Differing pixels outside the excluded rectangles (x, y, w, h), as a list."""
+    """Differing pixels outside the excluded rectangles (x, y, w, h), as a list
+    of at most DIFF_LIMIT."""
     diffs = []
     for y in range(expected.height):
+        if len(diffs) >= DIFF_LIMIT:
+            break
         row_a = actual.rgb[3 * y * actual.width:3 * (y + 1) * actual.width]
         row_e = expected.rgb[3 * y * expected.width:3 * (y + 1) * expected.width]
         if row_a == row_e:
@@ -174,7 +183,8 @@ def report(what, diffs, origin=(0, 0)):
     if not diffs:
         print(f"{what}: equal")
         return 0
-    print(f"{what}: {len(diffs)} pixels differ")
+    more = "at least " if len(diffs) >= DIFF_LIMIT else ""
+    print(f"{what}: {more}{len(diffs)} pixels differ")
     for x, y, got, want in diffs[:8]:
         print(f"  at screen ({x + origin[0]}, {y + origin[1]}): got {got}, expected {want}")
     return 1
@@ -186,6 +196,8 @@ def cmd_backdrop(args):
     left, top = board_origin(shot)
     diffs = []
     for y in range(shot.height):
+        if len(diffs) >= DIFF_LIMIT:
+            break
         want = bytes(gradient_row(y, shot.height))
         row = shot.rgb[3 * y * shot.width:3 * (y + 1) * shot.width]
         if row == want * shot.width:
