@@ -38,7 +38,7 @@ void Beeper::prepare() {
   want.samples = 512;
   want.callback = nullptr;  // samples are queued
   SDL_AudioSpec have{};
-  // SDL converts to whatever the device takes, so the spec is always ours.
+  // SDL converts to whatever the device takes, so the format is always ours.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return;
   tone_ = ToneSamples(ToneShape{}, want.freq);
