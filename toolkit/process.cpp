@@ -28,15 +28,10 @@ void RaiseToRealtimePriority() {
 
 std::string InstanceGuard::lockPath(const std::string& name) {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  std::string base;
-  if (dir && *dir && std::filesystem::is_directory(dir)) {
-    base = dir;
-  } else {
-    base = std::filesystem::temp_directory_path().string();
-  }
-  // Outside a per-user directory the uid keeps users apart.
-  if (!(dir && *dir)) return base + "/" + name + "-" + std::to_string(getuid()) + ".lock";
-  return base + "/" + name + ".lock";
+  if (dir && *dir && std::filesystem::is_directory(dir)) return std::string(dir) + "/" + name + ".lock";
+  // Outside a per-user directory the uid keeps users apart, so one user's
+  // lock file never stops another user's copy.
+  return std::filesystem::temp_directory_path().string() + "/" + name + "-" + std::to_string(getuid()) + ".lock";
 }
 
 InstanceGuard::InstanceGuard(const std::string& name) {
