@@ -226,6 +226,37 @@ TEST_F(LoopTest, CloseRequestDoesNothingAndTerminationRequestReachesTheHandler) 
   EXPECT_NE(std::find(log.begin(), log.end(), "running"), log.end());
 }
 
+// A handler that waits for a key to come up goes on waiting after the
+// program was told to end (Escape while the pedals are still held): each
+// round must still give the processor back and let time pass, not spin.
+TEST_F(LoopTest, WaitAfterTerminateStillWaitsForInput) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  int rounds = 0;
+  bool released = false;
+  form.keyUp = [&](uint16_t key) {
+    if (key != tk::VK_ESCAPE) return;
+    app.Terminate();
+    // Bounded, so a wait that returns at once fails here instead of hanging.
+    while (rounds < 100000) {
+      app.ProcessMessages();
+      if (!backend.keyDown(tk::VK_CONTROL)) {
+        released = true;
+        break;
+      }
+      ++rounds;
+      app.WaitForWork(1);
+    }
+  };
+  backend.keyDownAt(10, tk::VK_CONTROL);
+  backend.tapAt(20, tk::VK_ESCAPE, {}, 5);
+  backend.keyUpAt(500, tk::VK_CONTROL);
+  app.Run();
+  EXPECT_TRUE(released);
+  EXPECT_GE(backend.nowMs(), 500);
+  // About one round a millisecond of the 475 waited, not a hundred thousand.
+  EXPECT_LE(rounds, 1000);
+}
+
 TEST_F(LoopTest, KeyStateIsThePhysicalStateNotTheMessages) {
   auto& form = app.CreateForm<ProbeForm>("main");
   std::vector<bool> leftAtKeyUp;

@@ -212,7 +212,9 @@ void Application::dispatch(Msg& msg) {
 }
 
 void Application::WaitForWork(int64_t maxMs) {
-  if (terminated_ || !queue_.empty() || !dirty_.empty()) return;
+  // Also once the program is ending: a handler still waiting for a key to
+  // come up must give the processor back each round, not spin.
+  if (!queue_.empty() || !dirty_.empty()) return;
   int64_t deadline = now() + msToTicks(maxMs);
   int64_t t = nextTimerDue();
   if (t < deadline) deadline = t;
