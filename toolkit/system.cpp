@@ -72,7 +72,11 @@ void MessageBeep(unsigned /*type*/) { backend().beep(); }
 
 int ShowCursor(bool show) {
   cursorCount += show ? 1 : -1;
-  backend().showCursor(cursorCount >= 0);
+  // The count decides only where the window itself lets a pointer show: over
+  // a main form without a cursor (the full-screen board) there is none, even
+  // when the count is back at 0.
+  Form* main = Application::instance().MainForm();
+  backend().showCursor(cursorCount >= 0 && !(main && main->CursorHidden));
   return cursorCount;
 }
 

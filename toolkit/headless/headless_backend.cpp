@@ -82,6 +82,7 @@ bool HeadlessBackend::openWindow(std::string_view, std::string& error) {
     return false;
   }
   windowOpen_ = true;
+  cursorShown_ = false;  // the window opens without a pointer, as the real one does
   screenBitmap_.setSize(screen_.width, screen_.height);
   return true;
 }
