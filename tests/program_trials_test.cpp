@@ -321,6 +321,70 @@ TEST_F(TrialsTest, ReleaseHandledBeforeTheOnsetStampIsTooEarly) {
   EXPECT_EQ(records[0].label2, "999");
 }
 
+// The time is rounded to the nearest millisecond, an exact half to the even
+// one: neither cut off nor rounded half up.
+struct RoundingCase {
+  const char* name;
+  double afterMs;
+  const char* shown;
+};
+void PrintTo(const RoundingCase& c, std::ostream* os) { *os << c.name; }
+
+class MeasuredTime : public TrialsTest, public ::testing::WithParamInterface<RoundingCase> {};
+
+TEST_P(MeasuredTime, IsRoundedToTheNearestAndAHalfToEven) {
+  double after = GetParam().afterMs;
+  playAndQuit(8, [after](int p) {
+    if (p == 1) return Reaction{Pedal::Left, after};
+    if (p == 2) return Reaction{Pedal::Right, after};
+    return Reaction{Pedal::None};
+  });
+  int measured = 0;
+  for (const TrialRecord& r : records) {
+    if (r.pattern > 2) continue;
+    ++measured;
+    EXPECT_EQ(r.label1, GetParam().shown) << "pattern " << r.pattern;
+  }
+  EXPECT_GT(measured, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasuredTime,
+                         ::testing::Values(RoundingCase{"BelowHalfDown", 250.4, "250"},
+                                           RoundingCase{"AboveHalfUp", 250.6, "251"},
+                                           RoundingCase{"HalfToEvenDown", 250.5, "250"},
+                                           RoundingCase{"HalfToEvenUp", 251.5, "252"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
+  double ready = run.enterAndReachTest();
+  run.keyAt(ready, 'B', "b");  // the list opens at the release of B
+  run.bothDownAt(ready + 200);
+  bool listShown = false;
+  // Longer than any wait and window together: a trial armed here would have
+  // shown its lamps and been scored by now.
+  run.backend.actionAt(ready + 200 + 3500 + 999 + 200, [&] {
+    listShown = Form3->Visible();
+    records.push_back(Snapshot(run.backend, LampPattern, 0));
+    EXPECT_FALSE(Form1->Timer1->running());
+    EXPECT_FALSE(Form1->Timer2->running());
+  });
+  run.leftUpAt(ready + 5200);  // closes the list
+  run.rightUpAt(ready + 5300);
+  run.backend.actionAt(ready + 5400, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+  run.backend.setStopAt(ready + 6000);
+  run.run();
+  EXPECT_TRUE(listShown);
+  ASSERT_EQ(records.size(), 2u);
+  for (const TrialRecord& r : records) {
+    EXPECT_EQ(r.trialCount, 1u);
+    EXPECT_FALSE(r.label1Shown);
+    EXPECT_FALSE(r.yellowLit[0] || r.yellowLit[1] || r.yellowLit[2]);
+    EXPECT_FALSE(r.redLit);
+    EXPECT_FALSE(r.greenLit);
+    EXPECT_EQ(r.beeps, 0);
+  }
+}
+
 TEST(TrialDraws, PatternsAndWaitsFollowTheirDistribution) {
   tk::RandSeed(20261231);
   std::map<int, int> patterns;
