@@ -5,6 +5,9 @@
 #include <ostream>
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/pictures.h"
 #include "graphics/lumo_fade.h"
@@ -121,6 +124,59 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   EXPECT_TRUE(redDarkAfter) << where;
 }
 
+// The board area of the screen as a picture of its own.
+tk::Bitmap ScreenBoardArea(const tk::HeadlessBackend& backend) {
+  tk::Bitmap area(701, 385);
+  area.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backend.screenPixels(), tk::Bounds(BoardLeft, BoardTop, 701, 385));
+  return area;
+}
+
+std::string FirstDifference(const tk::Bitmap& shown, const tk::Bitmap& expected) {
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      if (shown.pixel(x, y) != expected.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+  return {};
+}
+
+TEST(ScreenSequence, EveryFadeRunsBetweenTheComposedPictures) {
+  const int W = 1024, H = 768, L = 161, T = 191;
+  tk::Bitmap backdrop = ExpectedBackdrop(W, H);
+  // The screen runs from a light greyish blue at the top to a very dark blue
+  // at the bottom.
+  EXPECT_EQ(backdrop.pixel(0, 0), 0xC0A0A0u);
+  EXPECT_EQ(backdrop.pixel(W - 1, H - 1), 0x200000u);
+  auto keyed = [](const char* file) {
+    tk::Bitmap b = assets::LoadPicture(file);
+    b.setTransparent(true);
+    return b;
+  };
+  tk::Bitmap plain(701, 385);
+  plain.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backdrop, tk::Bounds(L, T, 701, 385));
+  // The title: plate centred, prompt above, hint below, each without its key colour.
+  tk::Bitmap title = plain;
+  title.canvas().Draw(200, 116, keyed("schild.bmp"));
+  title.canvas().Draw(200, 55, keyed("nik.bmp"));
+  title.canvas().Draw(277, 315, keyed("zeich.bmp"));
+  tk::Bitmap board = plain;
+  board.canvas().Draw(0, 0, keyed("board.bmp"));
+
+  ProgramRun run;
+  std::vector<std::pair<std::string, tk::Bitmap>> shots;
+  run.backend.actionAt(500, [&] {
+    Form1->LumoFade1->setOnBegin([&](TLumoFade*) { shots.emplace_back("begin", ScreenBoardArea(run.backend)); });
+    Form1->LumoFade1->setOnEnd([&](TLumoFade*) { shots.emplace_back("end", ScreenBoardArea(run.backend)); });
+  });
+  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
+  run.backend.setStopAt(end + 2000);
+  run.run();
+  // The two forward fades: the title in over the plain backdrop, then, once
+  // the title has faded back out, the board in.
+  ASSERT_EQ(shots.size(), 4u);
+  const std::array<const tk::Bitmap*, 4> expected{&plain, &title, &plain, &board};
+  for (size_t i = 0; i < shots.size(); ++i)
+    EXPECT_EQ(FirstDifference(shots[i].second, *expected[i]), "") << "fade " << i / 2 + 1 << " " << shots[i].first;
+}
+
 TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
   ProgramRun run;
   run.typeAt(300, "XY");  // the entry is still closed
@@ -152,6 +208,58 @@ TEST(ScreenSequence, EscapeDuringTheHoldEndsWithoutWaitingForThePedals) {
   EXPECT_EQ(PlainPicture, nullptr);
   EXPECT_EQ(ScenePicture, nullptr);
   EXPECT_EQ(ProfileIni, nullptr);
+}
+
+TEST(ScreenSequence, TheFreshBoardIsHeldMoreThan1333MsThenTheRedLampGoesDarkWithTheAverage) {
+  ProgramRun run;
+  double boardFaded = -1, redDark = -1;
+  bool averageWithLamp = false;
+  run.backend.actionAt(500, [&] {
+    Form1->LumoFade1->setOnEnd([&](TLumoFade*) {
+      if (Phase != 0) boardFaded = run.backend.nowMs();
+    });
+  });
+  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
+  run.poll(end, end + 3000, [&] {
+    if (!Form1->rotd->Visible()) return false;
+    redDark = run.backend.nowMs();
+    averageWithLamp = Form1->Label2->Visible() && Form1->Label2->Caption() == "999";
+    return true;
+  });
+  run.backend.setStopAt(end + 3500);
+  run.run();
+  ASSERT_GE(boardFaded, 0);
+  ASSERT_GE(redDark, 0);
+  // With both pedals up the hold alone decides: just over 1333 ms on the
+  // virtual clock, not less and not a round longer.
+  EXPECT_GT(redDark - boardFaded, 1333);
+  EXPECT_LT(redDark - boardFaded, 1333 + 20);
+  EXPECT_TRUE(averageWithLamp);
+}
+
+TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
+  ProgramRun run;
+  bool hiddenBeforeBoardFade = false;
+  run.backend.actionAt(500, [&] {
+    Form1->LumoFade1->setOnBegin([&](TLumoFade*) {
+      if (Phase != 0) hiddenBeforeBoardFade = !Form1->Visible();
+    });
+  });
+  double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE12345");
+  // Escape released together with Enter: the message processing before the
+  // board's fade meets it.
+  run.backend.keyDownAt(ms, tk::VK_RETURN);
+  run.backend.keyDownAt(ms + 5, tk::VK_ESCAPE);
+  run.backend.keyUpAt(ms + 20, tk::VK_RETURN);
+  run.backend.keyUpAt(ms + 20, tk::VK_ESCAPE);
+  run.backend.setStopAt(ms + 60000);
+  run.run();
+  EXPECT_TRUE(hiddenBeforeBoardFade);
+  EXPECT_LT(run.backend.nowMs(), ms + 500);
+  EXPECT_EQ(Phase, 2);
+  EXPECT_FALSE(BoardReady);
+  EXPECT_EQ(PlainPicture, nullptr);
+  EXPECT_EQ(Backdrop, nullptr);
 }
 
 TEST(ScreenSequence, EndingInTheTitlePhaseFreesItsPictures) {
