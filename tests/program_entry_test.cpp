@@ -100,8 +100,43 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"ATypedMiddleDotIsAcceptedFirst", std::vector<Key>{Typed(0xE7, "\xB7")},
                   "\xB7" + E + E + E + E, E + E + E + E + E, 1, 0},
         EntryCase{"NulIsIgnored", std::vector<Key>{Typed('2', std::string(1, '\0'))}, E + E + E + E + E,
-                  E + E + E + E + E, 0, 0}),
+                  E + E + E + E + E, 0, 0},
+        // A dead key that does not combine types itself and then the letter:
+        // only the dead key's own character counts.
+        EntryCase{"ADeadKeyAndItsLetterCountAsTheDeadKey", std::vector<Key>{Typed('A', "^A"), Typed('A', "\xB4" "A")},
+                  E + E + E + E + E, E + E + E + E + E, 0, 0},
+        EntryCase{"OnlyTheFirstOfTwoCharactersIsStored", std::vector<Key>{Typed('A', "a^")},
+                  "A" + E + E + E + E, E + E + E + E + E, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte a key can type, each typed as the first character and taken
+// back again: what is stored is the byte upper-cased, and only the 44
+// characters of the entry are.
+TEST(EntryTypingEveryByte, StoresExactlyTheEntryCharactersAfterUpperCasing) {
+  auto expected = [](int b) -> int {
+    if (b >= 'a' && b <= 'z') return b - 0x20;
+    if (b == 0xE4 || b == 0xF6 || b == 0xFC) return b - 0x20;  // ä ö ü
+    bool accepted = b == 0x21 || (b >= 0x2C && b <= 0x2E) || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
+                    b == 0xB7 || b == 0xC4 || b == 0xD6 || b == 0xDC;
+    return accepted ? b : -1;
+  };
+  ProgramRun run;
+  std::vector<int> stored(256, -2);
+  double ms = ProgramRun::kEntryStart;
+  for (int b = 0; b < 256; ++b) {
+    ms = run.keyAt(ms, 0xE7, std::string(1, static_cast<char>(b)));
+    run.backend.actionAt(ms, [&stored, b] {
+      stored[b] = EntryCount == 1 ? static_cast<unsigned char>(Form1->nam->Caption()[0]) : -1;
+    });
+    ms = run.keyAt(ms + 5, tk::VK_BACK);
+  }
+  int beeps = -1;
+  run.backend.actionAt(ms + 10, [&] { beeps = run.backend.beeps(); });
+  run.backend.setStopAt(ms + 100);
+  run.run();
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(stored[b], expected(b)) << "byte " << b;
+  EXPECT_EQ(beeps, 1);  // the blank, not allowed first
+}
 
 TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
   ProgramRun run;
@@ -188,6 +223,147 @@ TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
   EXPECT_NE(run.profileText().find("[" + ScrambleText("AB\xB7" "C\xB7", ScrambleKey) + "]"), std::string::npos);
 }
 
+// A registration that cannot be written: the error is shown, and the entry
+// stays open with its ten characters, so Enter can be pressed again.
+TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
+  ProgramRun run;
+  // A directory where the write's temporary file must go: every write fails.
+  const std::filesystem::path blocker = run.dir / "Ampelwache.ini.tmp";
+  std::filesystem::create_directories(blocker / "full");
+  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "12345");
+  size_t boxes = 0;
+  int phase = -1, count = -1;
+  std::string nam, kenn;
+  bool fieldsShown = false;
+  run.backend.actionAt(ms + 10, [&] {
+    boxes = run.backend.messageBoxes().size();
+    phase = Phase;
+    count = EntryCount;
+    nam = Form1->nam->Caption();
+    kenn = Form1->kenn->Caption();
+    fieldsShown = Form1->nam->Visible() && Form1->kenn->Visible();
+    std::filesystem::remove_all(blocker);
+  });
+  ms = run.keyAt(ms + 100, tk::VK_RETURN);
+  int phaseAfter = -1;
+  run.backend.actionAt(ms + 3000, [&] { phaseAfter = Phase; });
+  run.keyAt(ms + 3100, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_EQ(boxes, 1u);
+  EXPECT_EQ(phase, 0);
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(nam, "ZORRO");
+  EXPECT_EQ(kenn, "12345");
+  EXPECT_TRUE(fieldsShown);
+  EXPECT_EQ(phaseAfter, 2);
+  tk::IniFile ini(run.profilePath().string());
+  EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
+}
+
+// A stored code that cannot be read counts as no registration: the typed
+// code is accepted and registered in its place.
+TEST(EntryEnter, AnUnreadableStoredCodeIsReplacedByTheTypedOne) {
+  ProgramRun run;
+  {
+    tk::IniFile ini(run.profilePath().string());
+    ini.WriteString(ScrambleText("ZORRO", ScrambleKey), "024135", "1");
+    ASSERT_EQ(LookUpCode(ini, "ZORRO"), "");
+  }
+  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
+  int phase = -1;
+  run.backend.actionAt(ms + 3000, [&] { phase = Phase; });
+  run.keyAt(ms + 3100, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_EQ(phase, 2);
+  EXPECT_EQ(run.backend.beeps(), 0);
+  tk::IniFile ini(run.profilePath().string());
+  EXPECT_EQ(LookUpCode(ini, "ZORRO"), "54321");
+}
+
+struct CaptionCase {
+  const char* name;
+  std::vector<Key> nick;
+  std::string caption;
+};
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteCaption : public ::testing::TestWithParam<CaptionCase> {};
+
+// The best list's delete caption: the nickname with its blanks, trimmed at
+// both ends, inner blanks kept.
+TEST_P(DeleteCaption, IsTheTrimmedNicknameAndLoeschen) {
+  const CaptionCase& c = GetParam();
+  ProgramRun run;
+  double ms = ProgramRun::kEntryStart;
+  for (const Key& k : c.nick) ms = run.keyAt(ms, k.vk, k.typed);
+  ms = run.typeAt(ms, "12345");
+  ms = run.keyAt(ms, tk::VK_RETURN);
+  std::string caption1, caption2;
+  run.backend.actionAt(ms + 3000, [&] {
+    caption1 = Form3->Label1->Caption();
+    caption2 = Form3->Label2->Caption();
+  });
+  run.keyAt(ms + 3100, tk::VK_ESCAPE);
+  run.run();
+  EXPECT_EQ(caption1, c.caption);
+  EXPECT_EQ(caption2, c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteCaption,
+    ::testing::Values(
+        CaptionCase{"InnerBlanksStay", Text("A   B"), "A   B l\xF6schen"},
+        CaptionCase{"ATypedDotFirstIsALeadingBlank", std::vector<Key>{Typed(0xE7, "\xB7")} + Text("ABC "),
+                    "ABC l\xF6schen"},
+        CaptionCase{"NoBlanks", Text("ZORRO"), "ZORRO l\xF6schen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> rowNames;  // the file's top rows, each with time 400
+  uint32_t average;
+  int height;
+};
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteBarSearch : public ::testing::TestWithParam<SearchCase> {};
+
+// B looks for the nickname, its dots as blanks and untrimmed, behind each
+// row's date: the delete bar is shown (height 422) only for an exact match.
+TEST_P(DeleteBarSearch, ShowsTheBarOnlyForTheExactNickname) {
+  const SearchCase& c = GetParam();
+  ProgramRun run;
+  {
+    tk::IniFile ini(run.profilePath().string());
+    for (size_t i = 0; i < c.rowNames.size(); ++i) SaveRow(ini, static_cast<int>(i), "400", c.rowNames[i]);
+  }
+  run.create();
+  Form1->Timer1->setInterval(0);
+  Phase = 2;
+  Form1->Label2->Show();
+  Form1->nam->setCaption("AB\xB7" "C\xB7");
+  CurrentAverage = c.average;
+  run.keyAt(100, 'B', "b");
+  int height = -1;
+  run.backend.actionAt(200, [&] {
+    if (Form3->Visible()) height = Form3->Height();
+  });
+  run.keyAt(300, 'X', "x");
+  run.backend.terminateAt(500);
+  run.run();
+  EXPECT_EQ(height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteBarSearch,
+    ::testing::Values(
+        SearchCase{"AnOwnRowWithoutInsertion", {"01.02.2026  OTHER", "01.02.2026  AB C "}, 999, 422},
+        SearchCase{"ANameWithTheTrailingBlankTrimmedIsAnother", {"01.02.2026  AB C"}, 999, 356},
+        SearchCase{"ANameWithDotsIsAnother", {"01.02.2026  AB\xB7" "C\xB7"}, 999, 356},
+        SearchCase{"ARowTooShortForADateMatchesNothing", {"AB C "}, 999, 356},
+        SearchCase{"TheInsertedAverageIsFound", {"01.02.2026  OTHER"}, 300, 422}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
   ProgramRun run;
   double ready = run.enterAndReachTest();
@@ -199,6 +375,23 @@ TEST(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
   run.backend.setStopAt(ready + 500);
   run.run();
   EXPECT_FALSE(listShown);
+}
+
+// The board has no pointer: not at the start, not while the list shows, and
+// not after the list closed and the count is back at 0.
+TEST(BoardKeys, NoPointerBeforeDuringOrAfterTheBestList) {
+  ProgramRun run;
+  double ready = run.enterAndReachTest();
+  std::vector<bool> shown;
+  auto look = [&] { shown.push_back(run.backend.cursorShown()); };
+  run.backend.actionAt(ready - 10, look);
+  run.keyAt(ready, 'B', "B");
+  run.backend.actionAt(ready + 200, look);
+  run.keyAt(ready + 300, 'X', "x");  // closes the list
+  run.backend.actionAt(ready + 500, look);
+  run.backend.setStopAt(ready + 600);
+  run.run();
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
 }
 
 TEST(BoardKeys, EscapeEndsTheProgramInEveryPhase) {
