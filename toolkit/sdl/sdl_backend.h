@@ -82,6 +82,10 @@ class SdlBackend : public Backend {
                 Layout layout) override;
   Point textExtent(const Font& font, std::string_view text) override;
 
+  // Whether SDL's video started; without it there is no screen to check.
+  bool started() const { return session_.ok(); }
+  const std::string& startError() const { return session_.error(); }
+
   // For harnesses: how the frame goes to the screen ("" before openWindow).
   const char* presentPath() const { return presenter_ ? presenter_->name() : ""; }
 
