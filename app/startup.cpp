@@ -39,6 +39,9 @@ int RunProgram(tk::Backend& backend) {
     Form1 = &app.CreateForm<TForm1>();
     Form3 = &app.CreateForm<TForm3>();
     bool shown = app.Run();
+    // After a loop Run has destroyed the forms. Without a window they are
+    // still there and go with the application below: with Form1 cleared
+    // first, the best list knows there was no run to enter or save.
     Form1 = nullptr;
     Form3 = nullptr;
     if (!shown) {

@@ -226,10 +226,12 @@ void TForm3::FormDestroy() {
     }
   } release{*this};
   if (EntryDeleted) return;
+  // No board left: the window never opened and the start-up ended before any
+  // run, so there is no result to enter and nothing to save.
+  if (!Form1) return;
   // The shown list may still hold an insertion of this run (the program was
   // ended while the list was open): the final average replaces it.
   if (rowsUnsaved_) LoadList();
-  if (!Form1) throw tk::Error("Bestenliste: keine Spielertafel");
   InsertResult(Form1->nam->Caption(), CurrentAverage);
   SaveList();
 }

@@ -268,6 +268,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShutdownCase{"NoTrialSavesTheDefaults", 999, {}, TenRows({})}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A window that cannot open ends the program before any run: the best list
+// has no result to enter, nothing to save and nothing to complain about.
+TEST(ShutdownWithoutAWindow, AddsNoMessageAndWritesNoFile) {
+  ProgramRun run;
+  run.backend.setWindowFails("no display");
+  EXPECT_EQ(RunProgram(run.backend), 1);
+  EXPECT_EQ(run.backend.messageBoxes(), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(run.profilePath()));
+}
+
 // --- pixels ---
 
 struct FrameCase {
