@@ -129,6 +129,24 @@ TEST_F(RuntimeDir, SecondCopyEndsSilentlyWhileTheFirstHoldsTheClaim) {
   EXPECT_TRUE(first.acquired());
 }
 
+TEST_F(RuntimeDir, PassingMachineHoldsTheClaimWhileRunningAndGivesItBackAtTheEnd) {
+  tk::HeadlessBackend backend({1024, 768, 32});
+  backend.setExecutablePath((dir / "ampelwache").string());
+  backend.setStopAt(60 * 1000.0);
+  bool heldWhileRunning = false;
+  backend.actionAt(500, [&] {
+    tk::InstanceGuard another(kInstanceName);
+    heldWhileRunning = another.created() && !another.acquired();
+  });
+  backend.tapAt(1500, tk::VK_ESCAPE);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(heldWhileRunning) << "a copy started meanwhile must find the claim taken";
+  EXPECT_TRUE(backend.messageBoxes().empty());
+  EXPECT_FALSE(backend.presents().empty()) << "the board was shown";
+  tk::InstanceGuard next(kInstanceName);
+  EXPECT_TRUE(next.acquired()) << "after a normal end the next start may run";
+}
+
 TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
