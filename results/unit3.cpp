@@ -187,7 +187,7 @@ void TForm3::FormShow() {
   setLeft((screen.width - Width()) / 2);
   setTop((screen.height - Height()) / 2);
   deletedThisOpening_ = false;
-  spaceHeldAtOpen_ = tk::GetAsyncKeyState(tk::VK_SPACE) < 0;
+  spacePressedHere_ = false;
 }
 
 void TForm3::FormPaint() {
@@ -195,9 +195,13 @@ void TForm3::FormPaint() {
 }
 
 void TForm3::FormKeyDown(uint16_t& Key) {
-  // A Space that was already down when the list opened was pressed on the
-  // board; its auto-repeats must not delete the player's rows.
-  if (Key != tk::VK_SPACE || DeleteBarCut != 0 || spaceHeldAtOpen_) return;
+  if (Key != tk::VK_SPACE || DeleteBarCut != 0) return;
+  // Only a press made in this opening, and its repeats, delete: a Space
+  // pressed on the board repeats into the list but was not meant for it. The
+  // press is told by its message, not by the key state, so a quick press
+  // queued right behind B's release still counts.
+  if (!application().KeyRepeated()) spacePressedHere_ = true;
+  if (!spacePressedHere_) return;
   DeleteOwnRows();
   deletedThisOpening_ = true;  // only once the save has gone through
 }

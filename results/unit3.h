@@ -57,9 +57,9 @@ class TForm3 : public tk::Form {
   // Per opening: a Space key-down of this opening has deleted the player's
   // rows and saved, so its release may close without a reload.
   bool deletedThisOpening_ = false;
-  // Per opening: Space was already down when the list opened; its key-downs
-  // (auto-repeats of a press made on the board) delete nothing.
-  bool spaceHeldAtOpen_ = false;
+  // Per opening: Space went down in this opening. Auto-repeats of a Space
+  // pressed on the board before the list opened delete nothing.
+  bool spacePressedHere_ = false;
   // The labels hold rows the file does not (a shown insertion, or a deletion
   // whose save failed); a reload brings back the file's rows.
   bool rowsUnsaved_ = false;

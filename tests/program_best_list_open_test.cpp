@@ -183,6 +183,20 @@ TEST_F(OpenedList, SpaceHeldWhenTheListOpenedNeverEntersTheResultTwice) {
   EXPECT_EQ(rowsWithTime(FileRows(run), "250"), 1);
 }
 
+// A quick player: Space pressed right as B comes up, already queued when the
+// list opens and reads the keyboard. It is a press of this opening.
+TEST_F(OpenedList, SpacePressedTogetherWithBsReleaseDeletes) {
+  create(kWithPlayer);
+  CurrentAverage = 999;
+  openAt(100);                                     // B released at 130
+  run.backend.keyDownAt(130, tk::VK_SPACE, " ");  // queued behind it
+  run.backend.keyUpAt(200, tk::VK_SPACE, " ");
+  run.backend.setStopAt(5000);
+  run.run();
+  EXPECT_TRUE(EntryDeleted);
+  EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
+}
+
 TEST_F(OpenedList, EndedWhileOpenTheFinalAverageIsEnteredOnce) {
   create(kOthers);
   CurrentAverage = 250;

@@ -187,6 +187,13 @@ void Application::dispatch(Msg& msg) {
       Form* target = activeForm();
       if (!target) return;
       uint16_t key = static_cast<uint16_t>(msg.wParam);
+      // Restored afterwards: a handler may process messages nested.
+      struct RepeatFlag {
+        bool& flag;
+        bool saved;
+        ~RepeatFlag() { flag = saved; }
+      } restore{keyRepeated_, keyRepeated_};
+      keyRepeated_ = msg.message == WM_KEYDOWN && msg.repeat;
       if (msg.message == WM_KEYDOWN)
         target->onKeyDown(key);
       else

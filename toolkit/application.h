@@ -116,6 +116,9 @@ class Application {
   int registerTimer(Timer* t);
   void unregisterTimer(int id);
   int loopDepth() const { return loopDepth_; }
+  // While a key-down is dispatched: whether it is an auto-repeat of a key
+  // held down, not a new press (the platform's previous-key-state bit).
+  bool KeyRepeated() const { return keyRepeated_; }
   Bitmap& frame() { return frame_; }
 
  private:
@@ -148,6 +151,7 @@ class Application {
   bool windowOpen_ = false;
   bool lowLatency_ = false;
   int loopDepth_ = 0;
+  bool keyRepeated_ = false;
   Bitmap frame_;
   Rect dirty_{};
   std::string lastError_;
