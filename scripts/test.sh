@@ -9,18 +9,20 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMPELWACHE_BENCH=ON >/dev/null
+# Every option given, since scripts/run.sh configures the same directory with
+# the tests off.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMPELWACHE_TESTS=ON -DAMPELWACHE_BENCH=ON \
+  -DAMPELWACHE_ASSET_TOOL=ON -DAMPELWACHE_SANITIZE=OFF >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd build && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300)
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAMPELWACHE_SANITIZE=ON -DAMPELWACHE_ASSET_TOOL=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAMPELWACHE_TESTS=ON -DAMPELWACHE_SANITIZE=ON \
+  -DAMPELWACHE_ASSET_TOOL=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 600 -L unit)
+  ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600 -L unit)
 
-if [ -x fuzz/run.sh ]; then
-  echo "== fuzzing"
-  bash fuzz/run.sh
-fi
+echo "== fuzzing"
+bash fuzz/run.sh
