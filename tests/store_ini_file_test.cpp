@@ -3,10 +3,12 @@
 #include "toolkit/ini_file.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "tests/store_fs_helpers.h"
@@ -268,47 +270,48 @@ TEST_F(IniFileTest, RefusesEntriesThatWouldNotReadBack) {
 }
 
 // Permission bits mean nothing to root, so these run as nobody under root.
-TEST_F(IniFileTest, UnwritableDirectoryRaisesAndLeavesTheFile) {
-  const std::string before = "[s]\r\nk=1\r\n";
-  WriteBytes(path, before);
-  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  std::optional<std::string> message = store_test::RunUnprivileged([&] {
+// A write with the right taken away (file and directory modes given) fails
+// with the message and leaves the file and the directory as they were.
+// stillWritable tells, as that user, whether the right really is gone.
+class IniFileRightsTest : public IniFileTest {
+ protected:
+  void ExpectWriteRefused(mode_t fileMode, mode_t dirMode, const std::function<bool()>& stillWritable) {
+    const std::string before = "[s]\r\nk=1\r\n";
+    WriteBytes(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), fileMode), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), dirMode), 0);
+    std::optional<std::string> message = store_test::RunUnprivileged([&] {
+      if (stillWritable()) return std::string("writable");
+      tk::IniFile ini(path);
+      return FailedWrite(ini, "s", "k", "2");
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    if (!message || *message == "writable") GTEST_SKIP() << "cannot take the right to write away here";
+    EXPECT_EQ(*message, Message(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
+  }
+};
+
+TEST_F(IniFileRightsTest, UnwritableDirectoryRaisesAndLeavesTheFile) {
+  ExpectWriteRefused(0644, 0555, [&] {
     // Where a file can still be made here, the check cannot be made.
     std::string probe = dir.file("probe");
-    if (FILE* f = std::fopen(probe.c_str(), "w")) {
-      std::fclose(f);
-      std::remove(probe.c_str());
-      return std::string("writable");
-    }
-    tk::IniFile ini(path);
-    return FailedWrite(ini, "s", "k", "2");
+    FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) return false;
+    std::fclose(f);
+    std::remove(probe.c_str());
+    return true;
   });
-  ::chmod(dir.path().c_str(), 0700);
-  if (!message || *message == "writable") GTEST_SKIP() << "cannot take the right to write away here";
-  EXPECT_EQ(*message, Message(path));
-  EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
 }
 
-TEST_F(IniFileTest, ReadOnlyFileStaysUnwritten) {
-  const std::string before = "[s]\r\nk=1\r\n";
-  WriteBytes(path, before);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-  std::optional<std::string> message = store_test::RunUnprivileged([&] {
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-      std::fclose(f);
-      return std::string("writable");
-    }
-    tk::IniFile ini(path);
-    return FailedWrite(ini, "s", "k", "2");
+TEST_F(IniFileRightsTest, ReadOnlyFileStaysUnwritten) {
+  ExpectWriteRefused(0444, 0777, [&] {
+    FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
   });
-  ::chmod(dir.path().c_str(), 0700);
-  if (!message || *message == "writable") GTEST_SKIP() << "cannot take the right to write away here";
-  EXPECT_EQ(*message, Message(path));
-  EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
 }
 
 // A disk that fills up in the middle of the write: a file-size limit makes the
