@@ -206,3 +206,19 @@ TEST(ReportCommand, ThePngNeverReplacesARecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README quotes report/examples/report.txt as the tool's output on
+// report/examples/record.csv; it must stay exactly that.
+TEST(ReportExample, TheCommittedReportIsTheToolsOutput) {
+  const std::string dir = std::string(AMPELWACHE_SOURCE_DIR) + "/report/examples/";
+  std::ifstream in(dir + "report.txt", std::ios::binary);
+  const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Result r = Invoke({dir + "record.csv"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, committed);
+}
+
+}  // namespace
