@@ -142,7 +142,8 @@ void DrawHistogram(cairo_t* cr, const Summary& s) {
   for (size_t b = 0; b < bins; ++b) {
     for (size_t k = 0; k < s.nicknames.size(); ++k) {
       if (counts[k][b] == 0) continue;
-      const double x0 = p.area.x + binPx * static_cast<double>(b) + (binPx - groupPx) / 2 + barPx * static_cast<double>(k);
+      const double x0 =
+          p.area.x + binPx * static_cast<double>(b) + (binPx - groupPx) / 2 + barPx * static_cast<double>(k);
       const double top = axis.toY(p.area, static_cast<double>(counts[k][b]));
       SetColour(cr, NicknameColour(k));
       cairo_rectangle(cr, std::round(x0), std::round(top), std::max(1.0, std::round(x0 + barPx) - std::round(x0)),
@@ -315,7 +316,8 @@ void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout) {
   for (const NicknameSummary& n : summary.nicknames) trials += n.tally.trials;
   SetColour(cr, kInk);
   DrawText(cr, "Ampelwache – Auswertung", 24, 30, 26, 0, true);
-  const std::string counts = std::to_string(summary.runs.size()) + (summary.runs.size() == 1 ? " Lauf, " : " Läufe, ") +
+  const std::string counts = std::to_string(summary.runs.size()) +
+                             (summary.runs.size() == 1 ? " Lauf, " : " Läufe, ") +
                              std::to_string(trials) + " Versuche";
   DrawText(cr, counts, layout.width - 24.0, 30, 17, 1.0);
   DrawHistogram(cr, summary);

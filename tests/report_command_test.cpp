@@ -91,7 +91,8 @@ TEST_P(ReportUsageError, ExitsWithTwoAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ReportUsageError,
-    testing::Values(UsageCase{"no file", {}, "keine Datei"}, UsageCase{"unknown option", {"GOOD", "--bogus"}, "--bogus"},
+    testing::Values(UsageCase{"no file", {}, "keine Datei"},
+                    UsageCase{"unknown option", {"GOOD", "--bogus"}, "--bogus"},
                     UsageCase{"png without file", {"GOOD", "--png"}, "--png ohne Wert"},
                     UsageCase{"nickname without name", {"GOOD", "--nickname"}, "--nickname ohne Wert"},
                     UsageCase{"png twice", {"GOOD", "--png", "a.png", "--png", "b.png"}, "doppelt"},

@@ -45,7 +45,8 @@ Picture DrawAndDecode(const std::string& record) {
 }
 
 uint32_t Pixel(cairo_surface_t* s, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
   uint32_t p;
   std::memcpy(&p, row + 4 * x, 4);
   return p & 0xFFFFFF;

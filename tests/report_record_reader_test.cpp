@@ -18,6 +18,7 @@ using report_test::Line;
 using report_test::Record;
 
 const std::string kRun = "2026-12-31 10:00:00.000";
+const std::string kTime = "2026-12-31 10:00:59.000";
 
 TEST(RecordReader, ReadsEveryColumnOfALine) {
   const auto file = ParseRecord(
@@ -47,7 +48,7 @@ TEST(RecordReader, ReadsEveryColumnOfALine) {
 TEST(RecordReader, SkipsADamagedLineNamingFileAndLineAndReadsOn) {
   const auto file = ParseRecord(Record({Line("Anna!", kRun, 1, "hit", "250000"), "this is no record line\r\n",
                                         Line("Anna!", kRun, 2, "early"),
-                                        "2026-12-31 10:00:59.000,Anna!," + kRun + ",3,1,1200,hit,,,500\r\n",
+                                        kTime + ",Anna!," + kRun + ",3,1,1200,hit,,,500\r\n",
                                         Line("Anna!", kRun, 4, "miss")}),
                                 "/data/anna.csv");
   ASSERT_TRUE(file.isRecord);
@@ -111,22 +112,22 @@ const std::string kGoodTail = ",Anna!," + kRun + ",1,1,1200,";
 INSTANTIATE_TEST_SUITE_P(
     Columns, RecordFieldFault,
     testing::Values(
-        FieldFault{"eleven fields", "2026-12-31 10:00:59.000" + kGoodTail + "hit,250000,250,500,x", "11 Felder"},
+        FieldFault{"eleven fields", kTime + kGoodTail + "hit,250000,250,500,x", "11 Felder"},
         FieldFault{"time without milliseconds", "2026-12-31 10:00:59" + kGoodTail + "miss,,Fehler,500", "Zeit"},
         FieldFault{"month thirteen", "2026-13-31 10:00:59.000" + kGoodTail + "miss,,Fehler,500", "Zeit"},
-        FieldFault{"empty nickname", "2026-12-31 10:00:59.000,," + kRun + ",1,1,1200,miss,,Fehler,500", "Nickname leer"},
-        FieldFault{"nickname in windows 1252", "2026-12-31 10:00:59.000,J\xDCRG," + kRun + ",1,1,1200,miss,,Fehler,500",
+        FieldFault{"empty nickname", kTime + ",," + kRun + ",1,1,1200,miss,,Fehler,500", "Nickname leer"},
+        FieldFault{"nickname in windows 1252", kTime + ",J\xDCRG," + kRun + ",1,1,1200,miss,,Fehler,500",
                    "UTF-8"},
         FieldFault{"run not a stamp", "2026-12-31 10:00:59.000,Anna!,gestern,1,1,1200,miss,,Fehler,500", "Laufbeginn"},
-        FieldFault{"trial zero", "2026-12-31 10:00:59.000,Anna!," + kRun + ",0,1,1200,miss,,Fehler,500", "Versuchsnummer"},
-        FieldFault{"pattern eight", "2026-12-31 10:00:59.000,Anna!," + kRun + ",1,8,1200,miss,,Fehler,500", "Muster"},
-        FieldFault{"negative wait", "2026-12-31 10:00:59.000,Anna!," + kRun + ",1,1,-5,miss,,Fehler,500", "Wartezeit"},
-        FieldFault{"unknown outcome", "2026-12-31 10:00:59.000" + kGoodTail + "late,,Fehler,500", "unbekanntes Ergebnis"},
-        FieldFault{"hit without time", "2026-12-31 10:00:59.000" + kGoodTail + "hit,,250,500", "ohne Reaktionszeit"},
-        FieldFault{"hit time not a number", "2026-12-31 10:00:59.000" + kGoodTail + "hit,25.5,25,500", "ohne Reaktionszeit"},
-        FieldFault{"miss with a time", "2026-12-31 10:00:59.000" + kGoodTail + "miss,250000,Fehler,500", "nur Treffer"},
-        FieldFault{"empty shown", "2026-12-31 10:00:59.000" + kGoodTail + "miss,,,500", "Anzeige leer"},
-        FieldFault{"average not a number", "2026-12-31 10:00:59.000" + kGoodTail + "miss,,Fehler,n/a", "Durchschnitt"},
+        FieldFault{"trial zero", kTime + ",Anna!," + kRun + ",0,1,1200,miss,,Fehler,500", "Versuchsnummer"},
+        FieldFault{"pattern eight", kTime + ",Anna!," + kRun + ",1,8,1200,miss,,Fehler,500", "Muster"},
+        FieldFault{"negative wait", kTime + ",Anna!," + kRun + ",1,1,-5,miss,,Fehler,500", "Wartezeit"},
+        FieldFault{"unknown outcome", kTime + kGoodTail + "late,,Fehler,500", "unbekanntes Ergebnis"},
+        FieldFault{"hit without time", kTime + kGoodTail + "hit,,250,500", "ohne Reaktionszeit"},
+        FieldFault{"hit time not a number", kTime + kGoodTail + "hit,25.5,25,500", "ohne Reaktionszeit"},
+        FieldFault{"miss with a time", kTime + kGoodTail + "miss,250000,Fehler,500", "nur Treffer"},
+        FieldFault{"empty shown", kTime + kGoodTail + "miss,,,500", "Anzeige leer"},
+        FieldFault{"average not a number", kTime + kGoodTail + "miss,,Fehler,n/a", "Durchschnitt"},
         FieldFault{"empty line", "", "leere Zeile"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
