@@ -102,7 +102,9 @@ TEST_F(RuntimeDirEnv, TwoRuntimeFoldersOnOneDisplayAreOneClaim) {
 TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
   fs::create_directories(dir_ / "locked");
   fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  for (std::string value : {(dir_ / "locked").string(), std::string("/no/such/directory"), std::string()}) {
+  // /proc takes no new file, not even from root.
+  for (std::string value :
+       {(dir_ / "locked").string(), std::string("/proc"), std::string("/no/such/directory"), std::string()}) {
     setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
     tk::InstanceGuard guard(OwnName("rundir-value"), ":42");
     EXPECT_TRUE(guard.created()) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error();

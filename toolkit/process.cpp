@@ -140,7 +140,7 @@ ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& r
     }
     std::string path(buf.data(), static_cast<size_t>(n));
     if (path.size() > kDeleted.size() && path.ends_with(kDeleted) && !isRunningFile(path))
-      return {{}, "the program file was deleted or replaced while it runs (" + path + ")"};
+      return {{}, "the program file was deleted or replaced while it runs: " + path};
     return {path, {}};
   }
 }
