@@ -40,7 +40,8 @@ int RunProgram(tk::Backend& backend) {
   } else if (backend.executablePath().empty()) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
-    std::fprintf(stderr, "Ampelwache: the program's own path cannot be read, so its profile file cannot be found (%s)\n",
+    std::fprintf(stderr,
+                 "Ampelwache: the program's own path cannot be read, so its profile file cannot be found (%s)\n",
                  backend.executablePathError().c_str());
     return 1;
   } else {

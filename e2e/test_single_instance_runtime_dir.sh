@@ -88,4 +88,5 @@ e2e_wait_painted "$id" || e2e_fail "the new copy shows nothing"
 e2e_running "$third" || e2e_fail "the new copy ended by itself"
 quit "$third"
 [ ! -s "$E2E_TMP/program.err" ] || e2e_fail "the copies wrote to standard error: $(cat "$E2E_TMP/program.err")"
-echo "PASS: $who runs; a second copy under another runtime folder ends; one on $other_display runs; a start after kill -9 runs"
+echo "PASS: $who runs; a second copy under another runtime folder ends; one on $other_display runs;" \
+  "a start after kill -9 runs"
