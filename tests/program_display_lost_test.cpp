@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "results/profile_names.h"
 #include "results/profile_rows.h"
 #include "tests/program_run_support.h"
 
@@ -47,7 +48,15 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-TEST(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
+struct LossCase {
+  const char* name;
+  bool listOpen;  // lost while the best list is shown, with the average inserted
+};
+
+class DisplayLost : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
+  const bool listOpen = GetParam().listOpen;
   int report[2], err[2];
   ASSERT_EQ(pipe(report), 0);
   ASSERT_EQ(pipe(err), 0);
@@ -62,7 +71,9 @@ TEST(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     (void)!write(report[1], dir.data(), dir.size());
     double ready = run.enterAndReachTest("ZORRO", "12345");
     PlayUntilMeasured(run, ready, 0, false, [&](double end) {
-      run.backend.actionAt(end + 100, [&] {
+      if (listOpen) run.keyAt(end + 50, 'B', "B");
+      run.backend.actionAt(end + 300, [&] {
+        if (listOpen && !Form3->Visible()) return;  // no loss: the test fails on the missing average
         std::string average = std::to_string(CurrentAverage) + "\n";
         (void)!write(report[1], average.data(), average.size());
         run.backend.loseDisplay();
@@ -96,8 +107,14 @@ TEST(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     EXPECT_LT(std::stoi(average), 999);
     EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", static_cast<uint32_t>(std::stoul(average))));
     EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+    // Entered once: the list's shown insertion does not stay beside it.
+    EXPECT_EQ(LoadNameText(ini, 1), std::string(DefaultNameText));
   }
   std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLost,
+                         ::testing::Values(LossCase{"OnTheBoard", false}, LossCase{"WhileTheBestListShows", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
