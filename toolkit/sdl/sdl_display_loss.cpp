@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace tk {
 
@@ -28,7 +29,9 @@ void SdlBackend::watchDisplay() {
 void SdlBackend::displayLost() {
   displayLost_ = true;
   if (displayLostHandler_) displayLostHandler_();  // ends the process
-  std::fprintf(stderr, "the display was lost\n");
+  // No application took the end: say it as a message box would, and end.
+  std::string path = executablePath();
+  std::fprintf(stderr, "%s: the display was lost\n", path.substr(path.find_last_of('/') + 1).c_str());
   std::_Exit(1);
 }
 
