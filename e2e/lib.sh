@@ -5,7 +5,7 @@
 # Source it, then call e2e_setup PROGRAM. Every wait is bounded; every process
 # started here is ended by the exit trap, also when a test fails.
 #
-#   e2e_init                       temp dir, private lock dir, cleanup at exit
+#   e2e_init                       temp dir, private runtime dir, cleanup at exit
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
 #   e2e_start_xvfb [WxHxDEPTH]     an Xvfb on a free display; exports DISPLAY
 #   e2e_launch                     starts the copy; sets E2E_PID (its pid)
@@ -53,8 +53,8 @@ e2e_cleanup() {
 }
 
 # e2e_init: a private directory for this run, cleaned up at exit, with a
-# private runtime directory (the single-instance lock lives there), so runs
-# may go side by side.
+# private runtime directory. Runs may go side by side: the single-instance
+# claim is per display, and each run has its own Xvfb.
 e2e_init() {
   command -v Xvfb >/dev/null || e2e_fail "Xvfb is not installed"
   command -v xdotool >/dev/null || e2e_fail "xdotool is not installed"

@@ -81,6 +81,15 @@ class Application {
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
 
+  // The end when the display is lost for good, called by the backend from
+  // wherever it noticed, with loops and handlers of the forms still on the
+  // stack: nothing returns into them. The forms are destroyed in order, as at
+  // the end of the loop, so they save what an Escape would have them save;
+  // then one line on standard error and the process ends with
+  // kDisplayLostExitCode. The display is not touched again.
+  [[noreturn]] void EndForLostDisplay();
+  static constexpr int kDisplayLostExitCode = 3;
+
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 
