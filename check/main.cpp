@@ -26,8 +26,8 @@ constexpr int kExitFit = 0, kExitUnfit = 1, kExitUntestable = 2;
 constexpr int kChangesPerTrial = 1000;
 constexpr auto kResolutionBudget = std::chrono::milliseconds(50);
 
-int Untestable(const std::string& why) {
-  std::fprintf(stderr, "ampelwache-check: %s; this machine cannot be tested here\n", why.c_str());
+int Untestable(const std::string& why, const char* consequence = "this machine cannot be tested here") {
+  std::fprintf(stderr, "ampelwache-check: %s; %s\n", why.c_str(), consequence);
   return kExitUntestable;
 }
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     case check::ScreenRun::End::Unreadable:
       return Untestable("the X server does not give back the pixels the window shows (a compositor or "
                         "Wayland in between?)");
-    case check::ScreenRun::End::Interrupted: return Untestable("interrupted before every trial was done");
+    case check::ScreenRun::End::Interrupted: return Untestable("interrupted before every trial was done", "no verdict");
   }
 
   const check::ScreenFigures& f = screenRun.figures();

@@ -102,6 +102,6 @@ sleep 0.5
 e2e_xdotool key Escape
 e2e_wait_exit "$pid" 10 || e2e_fail "Escape did not end the check"
 [ "$E2E_RC" = 2 ] || e2e_fail "after Escape: exit code $E2E_RC, not 2"
-grep -q "interrupted.*cannot be tested" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
+grep -q "interrupted before every trial was done; no verdict" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
 ! grep -q "^Ergebnis" "$out" || e2e_fail "a verdict after Escape: $(cat "$out")"
 echo "PASS ampelwache-check"
