@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     case check::ScreenRun::End::Unreadable:
       return Untestable("the X server does not give back the pixels the window shows (a compositor or "
                         "Wayland in between?)");
+    case check::ScreenRun::End::NoKeys:
+      return Untestable("no key sent through XTest reached the check's window (has another window the "
+                        "keyboard focus?)");
     case check::ScreenRun::End::Interrupted: return Untestable("interrupted before every trial was done", "no verdict");
   }
 

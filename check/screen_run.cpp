@@ -80,7 +80,10 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
   const double ticksPerMs = static_cast<double>(app.msToTicks(1000)) / 1000.0;
   auto ms = [&](int64_t ticks) { return static_cast<double>(ticks) / ticksPerMs; };
 
-  enum Phase { Showing, Keys, Onsets, Over } phase = Showing;
+  // Showing: the first picture must come back from the server, then the
+  // patch flipped once must too, so a screen that reads the same colour
+  // everywhere (nothing of the window readable) is not taken for ours.
+  enum Phase { Showing, Flipped, Keys, Onsets, Over } phase = Showing;
   End end = End::Done;
   auto finish = [&](End how) {
     if (phase == Over) return;
@@ -150,11 +153,16 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
   tk::Timer conductor(app);
   int64_t firstPictureBound = app.now() + app.msToTicks(kFirstPictureMs);
   conductor.OnTimer = [&](tk::Timer*) {
-    if (phase == Showing) {
+    if (phase == Showing || phase == Flipped) {
       tk::Point p = form.probe();
       if (screen_.pixelIs(p.x, p.y, form.patchWhite())) {
-        phase = Keys;
-        go_.store(Started);
+        if (phase == Showing) {
+          form.flipPatch();
+          phase = Flipped;
+        } else {
+          phase = Keys;
+          go_.store(Started);
+        }
       } else if (app.now() > firstPictureBound) {
         conductor.setInterval(0);
         finish(End::Unreadable);
@@ -162,6 +170,10 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
     } else if (phase == Keys && driverDone_.load(std::memory_order_acquire)) {
       conductor.setInterval(0);
       int done = completed_.load(std::memory_order_acquire);
+      if (done == 0 && trials_ > 0) {
+        finish(End::NoKeys);
+        return;
+      }
       for (int i = 0; i < done; ++i)
         figures_.keyMs.push_back(ms(handled_[static_cast<size_t>(i)] - sent_[static_cast<size_t>(i)]));
       app.setLowLatencyWait(false);

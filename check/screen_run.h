@@ -33,7 +33,9 @@ struct ScreenFigures {
 
 class ScreenRun {
  public:
-  enum class End { Done, NoWindow, Unreadable, Interrupted };
+  // NoKeys: not one key reached the window (another window has the
+  // keyboard focus); keys lost later count against the machine.
+  enum class End { Done, NoWindow, Unreadable, NoKeys, Interrupted };
 
   // Starts the key driver's thread at once, so it keeps the normal priority
   // when the caller raises its own (as the X server keeps its own).
