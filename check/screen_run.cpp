@@ -130,14 +130,17 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
     figures_.timerMs.push_back(ms(handledAt - armedDue));
     form.flipPatch();
     tk::Point p = form.probe();
-    int64_t handedOver = app.now();
     app.ProcessMessages();  // paints and presents, as the lamp onset does
-    int64_t bound = handedOver + app.msToTicks(kPixelBoundMs);
+    // Where the program takes its onset stamp: the present has returned (on
+    // a vsync display after the flip), so what follows is how far the
+    // screen the server holds trails that stamp.
+    int64_t presented = app.now();
+    int64_t bound = presented + app.msToTicks(kPixelBoundMs);
     for (;;) {
       bool shown = screen_.pixelIs(p.x, p.y, form.patchWhite());
       int64_t now = app.now();
       if (shown) {
-        figures_.pixelMs.push_back(ms(now - handedOver));
+        figures_.pixelMs.push_back(ms(now - presented));
         break;
       }
       if (now > bound) break;

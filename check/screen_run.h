@@ -8,8 +8,8 @@
 //      the release is timed from its injection to the stamp in the hook;
 //   3. onsets: one-shot timers of random intervals, each tick handled like
 //      the lamp onset: its lateness against the due time, then the patch
-//      flipped, painted and presented, and timed until the X server gives
-//      the new pixel back.
+//      flipped, painted and presented, and timed from where the program
+//      takes its onset stamp until the X server gives the new pixel back.
 //
 // Every wait is bounded; a trial that gives no figure leaves its sample out.
 #pragma once
@@ -28,7 +28,7 @@ namespace check {
 struct ScreenFigures {
   std::vector<double> keyMs;    // injected release to the stamp in the hook
   std::vector<double> timerMs;  // tick handled after its due time
-  std::vector<double> pixelMs;  // changed frame handed over to the pixel read back
+  std::vector<double> pixelMs;  // changed frame presented to its pixel read back
 };
 
 class ScreenRun {
