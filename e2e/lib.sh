@@ -7,7 +7,7 @@
 #
 #   e2e_init                       temp dir, private runtime dir, cleanup at exit
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
-#   e2e_start_xvfb [WxHxDEPTH]     an Xvfb on a free display; exports DISPLAY
+#   e2e_start_xvfb [WxHxDEPTH [XVFB-ARGS...]]  an Xvfb on a free display; exports DISPLAY
 #   e2e_launch                     starts the copy; sets E2E_PID (its pid)
 #   e2e_find_window NAME [SECS]    prints the id of a window of that name
 #   e2e_geometry ID                prints WxH+X+Y of a window
@@ -82,9 +82,10 @@ e2e_setup() {
 # number to us when it is ready to take clients.
 e2e_start_xvfb() {
   local geometry="${1:-1024x768x24}"
+  shift || true
   local fifo="$E2E_TMP/displayfd"
   : >"$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fifo" \
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$fifo" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=("$!")
   local n=""
