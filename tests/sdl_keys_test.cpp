@@ -234,10 +234,13 @@ SDL_Event Server(bool press, uint32_t keysym, bool control = false) {
 SDL_Event Press(uint32_t keysym, bool control = false) { return Server(true, keysym, control); }
 SDL_Event Release(uint32_t keysym, bool control = false) { return Server(false, keysym, control); }
 void Feed(tk::KeyEventTranslator& t, const SDL_Event& e) {
-  if (e.type == SDL_USEREVENT)
+  if (e.type == SDL_USEREVENT) {
     t.serverKey(tk::ServerKey{e.user.windowID != 0, static_cast<uint32_t>(e.user.code), e.user.timestamp != 0});
-  else
-    t.feed(e);
+    return;
+  }
+  // SDL queues its key event as it takes it in, then it is delivered.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) t.keyQueued(e.key);
+  t.feed(e);
 }
 SDL_Event Text(const char* utf8) {
   SDL_Event e;

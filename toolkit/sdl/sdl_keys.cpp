@@ -118,6 +118,50 @@ bool IsFocusLossRelease(std::span<const SDL_Event> following) {
   return false;
 }
 
+KeyEventTranslator::~KeyEventTranslator() {
+  if (listening_) SDL_SetEventFilter(nullptr, nullptr);
+}
+
+void KeyEventTranslator::listenToServer() {
+  if (listening_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  listening_ = true;
+  SDL_SetEventFilter(&KeyEventTranslator::Filter, this);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+int KeyEventTranslator::Filter(void* self, SDL_Event* event) {
+  // Runs inside SDL's event pumping, on the thread that pumps (this one), in
+  // the order SDL takes the events in: the server's key event comes right
+  // before SDL's own event for it.
+  auto* t = static_cast<KeyEventTranslator*>(self);
+  if (event->type == SDL_SYSWMEVENT) {
+    if (auto key = ServerKeyOf(*event)) t->serverKey(*key);
+    return 0;
+  }
+  if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) t->keyQueued(event->key);
+  return 1;
+}
+
+void KeyEventTranslator::keyQueued(const SDL_KeyboardEvent& k) {
+  std::optional<ServerKey> server;
+  if (serverKey_ && serverKey_->press == (k.type == SDL_KEYDOWN)) server = serverKey_;
+  serverKey_.reset();
+  // Events SDL queued but never delivered must not pile up.
+  constexpr size_t kMostHeld = 256;
+  if (readings_.size() >= kMostHeld) readings_.pop_front();
+  readings_.push_back(Reading{k.type, k.timestamp, k.keysym.scancode, server});
+}
+
+std::optional<ServerKey> KeyEventTranslator::readingFor(const SDL_KeyboardEvent& k) {
+  // Oldest first; readings of events that never arrived are passed over.
+  while (!readings_.empty()) {
+    Reading r = readings_.front();
+    readings_.pop_front();
+    if (r.type == k.type && r.timestamp == k.timestamp && r.scancode == k.keysym.scancode) return r.server;
+  }
+  return std::nullopt;
+}
+
 void KeyEventTranslator::feed(const SDL_Event& event, bool focusLossRelease) {
   switch (event.type) {
     case SDL_KEYDOWN: keyDown(event.key); break;
@@ -135,9 +179,7 @@ std::optional<InputEvent> KeyEventTranslator::take() {
 }
 
 void KeyEventTranslator::keyDown(const SDL_KeyboardEvent& k) {
-  std::optional<ServerKey> server;
-  if (serverKey_ && serverKey_->press) server = serverKey_;
-  serverKey_.reset();
+  std::optional<ServerKey> server = readingFor(k);
   SDL_Scancode s = k.keysym.scancode;
   // Each press (a repeat too) types afresh: nothing of an earlier press, and
   // nothing a dead key left pending, carries over to it.
@@ -154,9 +196,7 @@ void KeyEventTranslator::keyDown(const SDL_KeyboardEvent& k) {
 }
 
 void KeyEventTranslator::keyUp(const SDL_KeyboardEvent& k, bool focusLossRelease) {
-  std::optional<ServerKey> server;
-  if (serverKey_ && !serverKey_->press) server = serverKey_;
-  serverKey_.reset();
+  std::optional<ServerKey> server = readingFor(k);
   SDL_Scancode s = k.keysym.scancode;
   if (awaitingText_ == s) awaitingText_.reset();
   auto held = typed_.find(s);

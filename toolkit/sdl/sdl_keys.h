@@ -86,11 +86,25 @@ bool IsFocusLossRelease(std::span<const SDL_Event> following);
 // the text.
 class KeyEventTranslator {
  public:
+  KeyEventTranslator() = default;
+  KeyEventTranslator(const KeyEventTranslator&) = delete;
+  KeyEventTranslator& operator=(const KeyEventTranslator&) = delete;
+  ~KeyEventTranslator();
+
+  // From now on reads the X server's key events as SDL takes them in (once
+  // SDL's video runs; again is a no-op). They are caught on their way into
+  // SDL's queue, by SDL's event filter, and never queued themselves, so they
+  // wake no wait. Setting the filter drops every event queued until then:
+  // call it before the window is made. The filter goes with the translator.
+  void listenToServer();
+
   // focusLossRelease: the event is a key-up made up at focus loss (dropped).
   void feed(const SDL_Event& event, bool focusLossRelease = false);
-  // The server's reading of the key event whose KEYDOWN or KEYUP is fed next
-  // (SDL queues it right before). It is used by that event only.
+  // How the server's readings meet SDL's key events: the reading of a server
+  // key event, then SDL queueing its own KEYDOWN or KEYUP for it, which takes
+  // that reading along; feed() finds it again by the event.
   void serverKey(const ServerKey& key) { serverKey_ = key; }
+  void keyQueued(const SDL_KeyboardEvent& k);
   // The next translated event, oldest first.
   std::optional<InputEvent> take();
   bool pending() const { return !out_.empty(); }
@@ -98,6 +112,14 @@ class KeyEventTranslator {
   void post(InputEvent event) { out_.push_back(std::move(event)); }
 
  private:
+  struct Reading {
+    Uint32 type;
+    Uint32 timestamp;
+    SDL_Scancode scancode;
+    std::optional<ServerKey> server;
+  };
+  static int Filter(void* self, SDL_Event* event);
+  std::optional<ServerKey> readingFor(const SDL_KeyboardEvent& k);
   void keyDown(const SDL_KeyboardEvent& k);
   void keyUp(const SDL_KeyboardEvent& k, bool focusLossRelease);
   void text(const char* utf8);
@@ -107,7 +129,9 @@ class KeyEventTranslator {
   // The key whose press the next TEXTINPUT belongs to, until it has its text
   // or is released.
   std::optional<SDL_Scancode> awaitingText_;
-  std::optional<ServerKey> serverKey_;
+  std::optional<ServerKey> serverKey_;  // read, its SDL key event not yet queued
+  std::deque<Reading> readings_;        // SDL key events queued, not yet fed
+  bool listening_ = false;
 };
 
 }  // namespace tk

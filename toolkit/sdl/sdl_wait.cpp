@@ -48,10 +48,6 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_KEYUP:
       keys_.feed(event, keyUpFromFocusLoss());
       break;
-    case SDL_SYSWMEVENT:
-      // The X server's key event comes right before SDL's own for it.
-      if (auto key = ServerKeyOf(event)) keys_.serverKey(*key);
-      break;
     case SDL_QUIT:  // SIGTERM or SIGINT
       keys_.post(InputEvent{InputEvent::Terminate, 0, false, {}});
       break;
@@ -70,8 +66,6 @@ void SdlBackend::handle(const SDL_Event& event) {
 }
 
 std::optional<InputEvent> SdlBackend::waitInput(int64_t deadline) {
-  // The key translation reads the X server's own key events (a no-op once on).
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_Event event;
   for (;;) {
     if (auto ready = keys_.take()) return ready;
