@@ -418,6 +418,25 @@ TEST(FocusLoss, MadeUpKeyUpsAreDroppedAndForgotten) {
   EXPECT_EQ(got[2].typed, "");
 }
 
+TEST(ServerReadings, OfEventsNeverDeliveredArePassedOver) {
+  // SDL queued a key-up that never reached the translator (the queue was
+  // full, or it was flushed): its reading must not go to the next key event.
+  tk::KeyEventTranslator t;
+  SDL_Event lost = Up(SDL_SCANCODE_A, SDLK_a);
+  lost.key.timestamp = 5;
+  SDL_Event one = Up(SDL_SCANCODE_1, SDLK_1);
+  one.key.timestamp = 6;
+  t.serverKey(tk::ServerKey{false, XK_a, false});
+  t.keyQueued(lost.key);
+  t.serverKey(tk::ServerKey{false, XK_exclam, false});
+  t.keyQueued(one.key);
+  t.feed(one);
+  auto e = t.take();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->vk, '1');
+  EXPECT_EQ(e->typed, "!");
+}
+
 TEST(FocusLoss, PostedEventsKeepTheirPlaceInTheQueue) {
   tk::KeyEventTranslator t;
   t.feed(Down(SDL_SCANCODE_LCTRL, SDLK_LCTRL));
