@@ -111,7 +111,8 @@ class Application {
   int64_t now() const;
   int64_t msToTicks(int64_t ms) const;
 
-  // The text the key typed when last pressed ("" for none).
+  // The text the key typed at its last release, with the modifiers and locks
+  // of that moment ("" for none).
   std::string typedText(int vk) const;
 
   // Used by forms, controls and timers.

@@ -36,7 +36,9 @@ struct InputEvent {
   enum Kind { KeyDown, KeyUp, CloseRequest, Terminate } kind = KeyDown;
   int vk = 0;           // virtual-key code; both Ctrl keys are VK_CONTROL
   bool repeat = false;  // an auto-repeated key-down
-  std::string typed;    // Windows-1252 bytes the key typed when pressed ("" for none)
+  // Key-ups: the Windows-1252 bytes the key types with the modifiers and locks
+  // in force at the release, not at the press ("" for none).
+  std::string typed;
 };
 
 class Backend : public TextRenderer {

@@ -31,6 +31,11 @@ class HeadlessBackend : public Backend {
   void keyUpAt(double ms, int vk, std::string typed = {});
   // Down at ms, up at ms + holdMs; the typed text rides on the key-up.
   void tapAt(double ms, int vk, std::string typed = {}, double holdMs = 30);
+  // A keypad key (VK_NUMPAD0 .. VK_NUMPAD9, VK_DECIMAL) down and up as the
+  // keyboard gives it: with NumLock on, that code typing its digit or ".";
+  // with NumLock off, the cursor key it then is (keypad 4 is VK_LEFT), typing
+  // nothing.
+  void keypadTapAt(double ms, int numpadVk, bool numLock, double holdMs = 30);
   void autoRepeatAt(double ms, int vk);  // one repeated key-down
   void closeRequestAt(double ms);
   void terminateAt(double ms);

@@ -24,7 +24,10 @@ SdlSession::SdlSession() {
 
 SdlSession::~SdlSession() { SDL_Quit(); }
 
-SdlBackend::SdlBackend(PresentPath path) : path_(path) {}
+SdlBackend::SdlBackend(PresentPath path) : path_(path) {
+  // Before any window: taking over SDL's event filter drops what is queued.
+  keys_.listenToServer();
+}
 
 SdlBackend::~SdlBackend() {
   presenter_.reset();
