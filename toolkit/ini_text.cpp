@@ -1,5 +1,7 @@
 #include "toolkit/ini_text.h"
 
+#include <cstdint>
+
 namespace tk::ini_text {
 
 namespace {
@@ -38,6 +40,13 @@ Line LineAt(std::string_view text, size_t pos) {
   if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
   if (pos == 0 && text.starts_with(kBom)) line.begin = kBom.size();
   return line;
+}
+
+// One pair of quotes around the value is dropped on reading.
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
 }
 
 struct Parsed {
@@ -93,10 +102,48 @@ std::optional<std::string> Find(std::string_view text, std::string_view section,
     if (p.kind == Parsed::Header) {
       inSection = SameName(p.name, section);
     } else if (p.kind == Parsed::Entry && inSection && SameName(p.name, key)) {
-      return std::string(p.value);
+      return std::string(Unquote(p.value));
     }
   }
   return std::nullopt;
+}
+
+size_t Index::NameHash::operator()(const Name& n) const {
+  // FNV-1a over both names as they compare: lower case, kept apart by a byte
+  // no lower-cased name byte can be mistaken for at that place.
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+  for (char c : n.section) add(static_cast<unsigned char>(LowerAscii(c)));
+  add(0);
+  h ^= n.section.size();
+  for (char c : n.key) add(static_cast<unsigned char>(LowerAscii(c)));
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool Index::SameNames::operator()(const Name& a, const Name& b) const {
+  return SameName(a.section, b.section) && SameName(a.key, b.key);
+}
+
+Index::Index(std::string_view text) {
+  bool inSection = false;
+  std::string_view section;
+  for (size_t pos = 0; pos < text.size();) {
+    Line line = LineAt(text, pos);
+    pos = line.next;
+    Parsed p = Parse(text, line);
+    if (p.kind == Parsed::Header) {
+      inSection = true;
+      section = p.name;
+    } else if (p.kind == Parsed::Entry && inSection) {
+      values_.try_emplace(Name{section, p.name}, Unquote(p.value));  // the first entry wins
+    }
+  }
+}
+
+std::optional<std::string_view> Index::Find(std::string_view section, std::string_view key) const {
+  auto it = values_.find(Name{section, key});
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
 }
 
 bool Writable(std::string_view section, std::string_view key, std::string_view value) {
