@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,10 @@ TEST_F(IniReadTest, HugeFileWithLittleMemoryDoesNotAbort) {
   EXPECT_TRUE(WIFEXITED(status)) << "the reader died, signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(StatOf(path).st_size, off_t{8} << 30);
-  EXPECT_EQ(ReadBytes(path)->substr(0, 10), "[s]\r\nk=1\r\n");
+  std::ifstream in(path, std::ios::binary);
+  std::string head(10, '\0');
+  in.read(head.data(), 10);
+  EXPECT_EQ(head, "[s]\r\nk=1\r\n");
 }
 
 // Permission bits mean nothing to root, so this runs as nobody under root:

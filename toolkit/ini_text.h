@@ -16,10 +16,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tk::ini_text {
 
@@ -34,16 +35,16 @@ class Index {
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
 
  private:
-  struct Name {
-    std::string_view section, key;
+  // An entry's names and value as offsets into the text: the first entry of
+  // each section and key, in file order.
+  struct Entry {
+    uint64_t hash;
+    uint32_t section, sectionSize, key, keySize, value, valueSize;
   };
-  struct NameHash {
-    size_t operator()(const Name& n) const;
-  };
-  struct SameNames {
-    bool operator()(const Name& a, const Name& b) const;
-  };
-  std::unordered_map<Name, std::string_view, NameHash, SameNames> values_;
+  std::string_view text_;
+  std::vector<Entry> entries_;
+  // Open addressing: 1 + the entry's place in entries_, 0 for a free slot.
+  std::vector<uint32_t> slots_;
 };
 
 // Whether an entry can be written so that it reads back under the same names:
