@@ -69,6 +69,7 @@ class FileSystem {
 
   // The platform's own calls.
   FileSystem();
+  // calls must outlive the FileSystem and its copies.
   explicit FileSystem(const SystemCalls& calls) : calls_(&calls) {}
 
   // The file that path names at the end of its chain of symbolic links (the

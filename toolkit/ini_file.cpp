@@ -1,7 +1,7 @@
 #include "toolkit/ini_file.h"
 
 #include <filesystem>
-#include <new>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -24,7 +24,7 @@ class IniFile::Snapshot {
     if (!index_ && !indexFailed_) {
       try {
         index_ = std::make_unique<ini_text::Index>(text_);
-      } catch (const std::bad_alloc&) {
+      } catch (const std::exception&) {
         indexFailed_ = true;  // too little memory for the index: every read scans the text
       }
     }

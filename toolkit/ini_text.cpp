@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace tk::ini_text {
 
@@ -144,6 +145,7 @@ uint64_t HashNames(uint64_t sectionHash, std::string_view key) {
 }  // namespace
 
 Index::Index(std::string_view text) : text_(text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("INI text too long for an index");
   // Every entry first, then the table over them; offsets fit, since the file
   // is far smaller than 4 GiB.
   bool inSection = false;

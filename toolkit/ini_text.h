@@ -28,7 +28,8 @@ namespace tk::ini_text {
 std::optional<std::string> Find(std::string_view text, std::string_view section, std::string_view key);
 
 // The text parsed once, so that each read is a lookup: Find's answers, for
-// every section and key. It refers to the text, which must outlive it.
+// every section and key. It refers to the text, which must outlive it and be
+// shorter than 4 GiB (std::length_error otherwise).
 class Index {
  public:
   explicit Index(std::string_view text);
