@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,22 @@
 #include "toolkit/system.h"
 
 namespace tk {
+
+namespace {
+
+// The X display the environment names ("" when none is named).
+std::string NamedDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? name : "";
+}
+
+// SDL picked the driver itself (no SDL_VIDEODRIVER asked for one).
+bool DriverChosenBySdl() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !asked || !*asked;
+}
+
+}  // namespace
 
 SdlSession::SdlSession() {
   // Where the window surface is used, it must not go through OpenGL: that
@@ -22,7 +39,13 @@ SdlSession::SdlSession() {
   // The start-up checks ask for the screen before any window exists, so
   // video starts here.
   ok_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!ok_) error_ = SDL_GetError();
+  if (!ok_) {
+    error_ = SDL_GetError();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string display = NamedDisplay();
+    if (asked && std::string_view(asked) == "x11" && !display.empty())
+      error_ += "; the X display \"" + display + "\" named by DISPLAY could not be opened";
+  }
 }
 
 SdlSession::~SdlSession() { SDL_Quit(); }
@@ -57,8 +80,14 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   std::string name = driver ? driver : "";
   // SDL falls back to these quietly when there is no X server.
   if (name.empty() || name == "offscreen" || name == "dummy") {
-    error = "no visible display: SDL chose its invisible video driver \"" + name +
-            "\"; run it on an X display (set DISPLAY)";
+    std::string display = NamedDisplay();
+    if (DriverChosenBySdl() && !display.empty())
+      // DISPLAY is set, so telling the user to set it would mislead: the
+      // display it names is the one that failed.
+      error = "the X display \"" + display + "\" named by DISPLAY could not be opened";
+    else
+      error = "no visible display: SDL chose its invisible video driver \"" + name +
+              "\"; run it on an X display (set DISPLAY)";
     return false;
   }
   SDL_DisplayMode mode{};
