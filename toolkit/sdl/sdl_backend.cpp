@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/sdl/os_version.h"
+#include "toolkit/sdl/x11_screen.h"
 #include "toolkit/system.h"
 
 namespace tk {
@@ -65,7 +66,11 @@ int64_t SdlBackend::counterFrequency() { return static_cast<int64_t>(SDL_GetPerf
 ScreenInfo SdlBackend::screen() {
   SDL_DisplayMode mode{};
   if (!session_.ok() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
-  return {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
+  int depth = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  // A format SDL has no name for (a 30-bit screen): the X server knows.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (depth == 0 && driver && std::string_view(driver) == "x11") depth = X11ScreenDepth();
+  return {mode.w, mode.h, depth};
 }
 
 VersionInfo SdlBackend::version() { return RunningVersion(); }
