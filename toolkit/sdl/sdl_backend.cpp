@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/sdl/os_version.h"
+#include "toolkit/sdl/sdl_message_box.h"
 #include "toolkit/sdl/x11_screen.h"
 #include "toolkit/system.h"
 
@@ -143,9 +144,32 @@ void SdlBackend::messageBox(std::string_view text) {
   // Before the title is set the platform names its boxes after the program file.
   std::string path = executablePath();
   std::string title = path.substr(path.find_last_of('/') + 1);
-  std::string utf8 = Cp1252ToUtf8(text);
-  if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+  bool quit = false;
+  {
+    SdlMessageBox box(text_, title, text, window_);
+    if (!box.shown()) {
+      std::string utf8 = Cp1252ToUtf8(text);
+      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+      return;
+    }
+    // Modal: the keys are the box's; the board below still gets its window
+    // events (it repaints where it was uncovered).
+    SDL_Event event;
+    while (!box.answered() && SDL_WaitEvent(&event)) {
+      if (box.take(event)) continue;
+      if (event.type == SDL_QUIT) {
+        quit = true;  // a signal ends the box; the loop below then ends too
+        break;
+      }
+      if (event.type == SDL_WINDOWEVENT) handle(event);
+    }
+  }
+  if (quit) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
 }
 
 void SdlBackend::showCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
