@@ -101,15 +101,19 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
     error = std::string("the screen size cannot be read (SDL: ") + SDL_GetError() + ")";
     return false;
   }
-  // Full screen the way window managers honour it: SDL's desktop full-screen
-  // mode (_NET_WM_STATE_FULLSCREEN), which a manager lays over its panels,
-  // kept above. Where there is no manager that mode keeps the window's
-  // created size, so it is also created borderless at (0, 0) with the
-  // desktop's size: full screen either way.
+  // Borderless at (0, 0) with the desktop's size is full screen where there
+  // is no window manager. A manager lays its panels over such a window, so it
+  // is also asked for full screen the way managers honour it
+  // (_NET_WM_STATE_FULLSCREEN, kept above) before it is shown. SDL's desktop
+  // full-screen mode would ask the same, but keeps its created size without a
+  // manager and waits a tenth of a second for one to answer.
   std::string utf8Title = Cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
-                                      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN));
+                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
+  if (windowOwner_) {
+    AskFullScreen(windowOwner_.get());
+    SDL_ShowWindow(windowOwner_.get());
+  }
   if (!windowOwner_) {
     error = std::string("the window cannot be opened (SDL: ") + SDL_GetError() + ")";
     return false;
