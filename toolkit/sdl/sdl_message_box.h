@@ -39,6 +39,7 @@ class SdlMessageBox {
   // OK was chosen: Return, Enter, Space or Escape released after being
   // pressed in the box, a click on the button, or the window closed.
   bool answered() const { return answered_; }
+  SDL_Window* window() const { return window_.get(); }
 
  private:
   struct WindowCloser {
