@@ -110,14 +110,12 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   std::string utf8Title = Cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
-  if (windowOwner_) {
-    AskFullScreen(windowOwner_.get());
-    SDL_ShowWindow(windowOwner_.get());
-  }
   if (!windowOwner_) {
     error = std::string("the window cannot be opened (SDL: ") + SDL_GetError() + ")";
     return false;
   }
+  AskFullScreen(windowOwner_.get());
+  SDL_ShowWindow(windowOwner_.get());
   presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, mode.refresh_rate, path_, error);
   if (!presenter_) {
     windowOwner_.reset();
