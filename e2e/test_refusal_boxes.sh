@@ -30,7 +30,7 @@ refused() {
   e2e_screenshot "$E2E_TMP/box-$geometry.png" "$box" || e2e_fail "$geometry: no screenshot of the box"
   e2e_xdotool windowfocus "$box" key Return
   e2e_wait_exit "$E2E_PID" 5 || e2e_fail "$geometry: the program did not end after the box was closed"
-  [ "$E2E_RC" = 0 ] || e2e_fail "$geometry: exit code $E2E_RC"
+  [ "$E2E_RC" = 0 ] || e2e_fail "$geometry: exit code $E2E_RC (stderr: $(cat "$E2E_TMP/program.err"))"
 }
 
 refused 1024x768x16

@@ -156,9 +156,16 @@ void SdlBackend::messageBox(std::string_view text) {
       return;
     }
     // Modal: the keys are the box's; the board below still gets its window
-    // events (it repaints where it was uncovered).
+    // events (it repaints where it was uncovered). Polled, not waited on:
+    // SDL 2.26 wakes a wait by an event sent to a window over a second X
+    // connection, which can reach the server after the box's window is gone,
+    // and Xlib ends the process on that error.
     SDL_Event event;
-    while (!box.answered() && SDL_WaitEvent(&event)) {
+    while (!box.answered()) {
+      if (!SDL_PollEvent(&event)) {
+        SDL_Delay(10);
+        continue;
+      }
       if (box.take(event)) continue;
       if (event.type == SDL_QUIT) {
         quit = true;  // a signal ends the box; the loop below then ends too
