@@ -45,7 +45,6 @@ int RunProgram(tk::Backend& backend) {
                  backend.executablePathError().c_str());
     return 1;
   } else {
-    app.Initialize();
     app.Title = "Ampelwache";
     Form1 = &app.CreateForm<TForm1>();
     Form3 = &app.CreateForm<TForm3>();

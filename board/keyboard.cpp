@@ -89,7 +89,7 @@ void TForm1::OpenBestList() {
   if (EntryDeleted)
     Close();
   else
-    tk::SetWindowTopMost(*this);
+    tk::setWindowTopMost(*this);
 }
 
 void TForm1::CompleteEntry() {

@@ -65,7 +65,7 @@ void TForm3::InsertResult(std::string Name, uint32_t Value) {
         ShadowLabels[row][j]->setCaption(ShadowLabels[row - 1][j]->Caption());
       }
     }
-    SetCaptions(i, tk::FormatDateToday("dd.mm.yyyy  ") + Name, tk::FormatZeros("000", Value));
+    SetCaptions(i, tk::formatDateToday("dd.mm.yyyy  ") + Name, tk::formatZeros("000", Value));
     rowsUnsaved_ = true;
     return;
   }

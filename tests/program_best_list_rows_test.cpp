@@ -32,22 +32,22 @@ TEST(BestListForm, IsBuiltAsDesigned) {
   EXPECT_TRUE(Form3->DoubleBuffered);
 
   // The faces lie on each other, centred; the title is centred.
-  EXPECT_EQ(Form3->untent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(Form3->obent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(Form3->Image1->boundsRect(), tk::Bounds(82, 15, 141, 25));
-  EXPECT_TRUE(Form3->Image1->transparent());
+  EXPECT_EQ(Form3->untent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(Form3->obent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(Form3->Image1->BoundsRect(), tk::Bounds(82, 15, 141, 25));
+  EXPECT_TRUE(Form3->Image1->Transparent());
 
   // The background: the gradient's top and bottom stops, tiled by the brush.
   ASSERT_NE(ListBackground, nullptr);
   EXPECT_EQ(Form3->brush.Pattern, ListBackground.get());
-  EXPECT_EQ(ListBackground->width(), 305);
-  EXPECT_EQ(ListBackground->height(), 422);
+  EXPECT_EQ(ListBackground->Width(), 305);
+  EXPECT_EQ(ListBackground->Height(), 422);
   EXPECT_EQ(ListBackground->pixel(150, 0), tk::ColorToRGB(0xA0A0C0));
   EXPECT_EQ(ListBackground->pixel(150, 421), tk::ColorToRGB(0x202050));
 
   // The delete caption as designed, raised.
   EXPECT_EQ(Form3->Label1->Caption(), "WWWWW l\xF6schen");
-  EXPECT_EQ(Form3->Label1->boundsRect(), tk::Bounds(90, 362, 126, 22));
+  EXPECT_EQ(Form3->Label1->BoundsRect(), tk::Bounds(90, 362, 126, 22));
   EXPECT_EQ(At(*Form3->Label2), (tk::Point{89, 363}));
   EXPECT_EQ(Form3->Label2->Width(), 126);
   EXPECT_EQ(Form3->Label1->font().Color, tk::clBlack);

@@ -105,8 +105,8 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     tk::IniFile ini((dir / "Ampelwache.ini").string());
     EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
     EXPECT_LT(std::stoi(average), 999);
-    EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", static_cast<uint32_t>(std::stoul(average))));
-    EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+    EXPECT_EQ(LoadTimeText(ini, 0), tk::formatZeros("000", static_cast<uint32_t>(std::stoul(average))));
+    EXPECT_EQ(LoadNameText(ini, 0), tk::formatDateToday("dd.mm.yyyy  ") + "ZORRO");
     // Entered once: the list's shown insertion does not stay beside it.
     EXPECT_EQ(LoadNameText(ini, 1), std::string(DefaultNameText));
   }

@@ -46,7 +46,7 @@ TEST_P(ScreenGeometry, ControlsArePlacedFromTheScreenSize) {
   EXPECT_EQ(at(*Form1->nams), g.nams);
   EXPECT_EQ(at(*Form1->kenns), g.kenns);
   EXPECT_EQ(at(*Form1->exis), g.exis);
-  EXPECT_EQ(Form1->boundsRect(), (tk::Rect{0, 0, g.width, g.height}));
+  EXPECT_EQ(Form1->BoundsRect(), (tk::Rect{0, 0, g.width, g.height}));
   // The lamps are their pictures' sizes.
   EXPECT_EQ(Form1->rotd->Width(), 82);
   EXPECT_EQ(Form1->gelb2->Height(), 128);
@@ -111,7 +111,7 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   run.backend.actionAt(end + 1500, [&] {
     tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
     redDarkAfter = Form1->rotd->Visible() && AreaEquals(run.backend, rotd, BoardLeft + 150, BoardTop + 3,
-                                                         tk::Rect{0, 0, rotd.width(), rotd.height()}, where);
+                                                         tk::Rect{0, 0, rotd.Width(), rotd.Height()}, where);
   });
   run.backend.setStopAt(end + 2000);
   run.run();
@@ -132,8 +132,8 @@ tk::Bitmap ScreenBoardArea(const tk::HeadlessBackend& backend) {
 }
 
 std::string FirstDifference(const tk::Bitmap& shown, const tk::Bitmap& expected) {
-  for (int y = 0; y < expected.height(); ++y)
-    for (int x = 0; x < expected.width(); ++x)
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
       if (shown.pixel(x, y) != expected.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
   return {};
 }

@@ -102,13 +102,13 @@ TEST(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   EXPECT_EQ(outcomes.back().label2, std::to_string(CurrentAverage));
   EXPECT_TRUE(listShown);
   EXPECT_EQ(countAfterListPedals, countBeforeListPedals);
-  EXPECT_EQ(shownRow0, tk::FormatZeros("000", averageAtB));
+  EXPECT_EQ(shownRow0, tk::formatZeros("000", averageAtB));
 
   // The shown insertion was dropped; the end inserted the final average once.
   tk::IniFile ini = Profile(run);
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
-  EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", CurrentAverage));
-  EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+  EXPECT_EQ(LoadTimeText(ini, 0), tk::formatZeros("000", CurrentAverage));
+  EXPECT_EQ(LoadNameText(ini, 0), tk::formatDateToday("dd.mm.yyyy  ") + "ZORRO");
   for (int row = 1; row < 10; ++row) {
     EXPECT_EQ(LoadTimeText(ini, row), "999") << row;
     EXPECT_EQ(LoadNameText(ini, row), std::string(DefaultNameText)) << row;

@@ -83,7 +83,7 @@ TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
       // handled here, nested.
       while (!app.Terminated() && backend.nowMs() < 200) {
         app.ProcessMessages();
-        app.WaitForWork(1);
+        app.waitForWork(1);
       }
       log.push_back("nested wait over");
     }
@@ -244,7 +244,7 @@ TEST_F(LoopTest, WaitAfterTerminateStillWaitsForInput) {
         break;
       }
       ++rounds;
-      app.WaitForWork(1);
+      app.waitForWork(1);
     }
   };
   backend.keyDownAt(10, tk::VK_CONTROL);

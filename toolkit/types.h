@@ -20,11 +20,11 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clRed = 0x0000FF;
 
 // System colours: 0x80000000 | index, as the platform numbers them.
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
-constexpr TColor clBtnFace = SystemColor(15);
-constexpr TColor clWindow = SystemColor(5);
-constexpr TColor clWindowText = SystemColor(8);
-constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor systemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+constexpr TColor clBtnFace = systemColor(15);
+constexpr TColor clWindow = systemColor(5);
+constexpr TColor clWindowText = systemColor(8);
+constexpr TColor clHighlight = systemColor(13);
 
 // Resolves a system colour constant to its plain value; plain colours pass
 // unchanged (the top byte cleared).
@@ -46,8 +46,8 @@ struct Point {
 // Left/Top inside, Right/Bottom just outside, as the platform's rectangles.
 struct Rect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int width() const { return Right - Left; }
-  int height() const { return Bottom - Top; }
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
   bool empty() const { return Right <= Left || Bottom <= Top; }
   bool contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
   Rect intersect(const Rect& o) const;

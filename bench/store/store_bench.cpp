@@ -114,7 +114,7 @@ void ScanPerRead(benchmark::State& state) {
   for (auto _ : state) {
     std::ifstream in(p.path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(tk::ini_text::Find(text, TimesSection, TimeKey(9)));
+    benchmark::DoNotOptimize(tk::ini_text::find(text, TimesSection, TimeKey(9)));
   }
 }
 
