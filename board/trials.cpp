@@ -108,6 +108,10 @@ void TForm1::ShowLampPattern() {
 
 void TForm1::LeftPedalUp() {
   tk::QueryPerformanceCounter(LeftReleaseStamp);
+  // With no trial armed there is nothing to judge: the pedals went down
+  // while no trial could be armed (the best list showed), and the last
+  // trial's pattern and stamp belong to a trial already over.
+  if (!BoardFlags.TrialArmed) return;
   if (!rotd->Visible() || gruen->Visible()) return;
   if (BoardFlags.WaitingForLamps || OnsetPending || LampPattern > 2) {
     TrialError();
@@ -121,6 +125,10 @@ void TForm1::LeftPedalUp() {
 
 void TForm1::RightPedalUp() {
   tk::QueryPerformanceCounter(RightReleaseStamp);
+  // With no trial armed there is nothing to judge: the pedals went down
+  // while no trial could be armed (the best list showed), and the last
+  // trial's pattern and stamp belong to a trial already over.
+  if (!BoardFlags.TrialArmed) return;
   if (!rotd->Visible() || gruen->Visible()) return;
   if (BoardFlags.WaitingForLamps || OnsetPending || LampPattern > 2) {
     TrialError();

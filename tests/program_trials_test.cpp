@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "tests/best_list_support.h"
 #include "tests/program_run_support.h"
 
 namespace {
@@ -383,6 +384,78 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
     EXPECT_FALSE(r.greenLit);
     EXPECT_EQ(r.beeps, 0);
   }
+}
+
+// A pedal released with no trial armed (both pedals went down while the best
+// list showed, so no trial was armed) is no reaction to the last trial's
+// lamps: it changes nothing, the next trial runs normally, and Escape saves
+// the true average.
+TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
+  double ready = run.enterAndReachTest();
+  // First trial: the left pedal goes up 250 ms after the onset whatever the
+  // pattern, so it is measured (pattern 1) or an error, and its pattern stays.
+  run.bothDownAt(ready);
+  double closed = 0;
+  uint32_t totalAfterFirst = 0, countAfterFirst = 0;
+  run.whenLampsShow(ready + 2, [&](double onset) {
+    run.leftUpAt(onset + 250);
+    run.rightUpAt(onset + 400);
+    run.backend.actionAt(onset + 500, [&] {
+      records.push_back(Snapshot(run.backend, LampPattern, 0));
+      totalAfterFirst = TotalMs;
+      countAfterFirst = TrialCount;
+    });
+    run.keyAt(onset + 600, 'B', "b");     // the list opens at the release of B
+    run.bothDownAt(onset + 800);          // pressed while the list shows
+    run.keyAt(onset + 1000, 'X', "x");    // another key closes the list
+    closed = onset + 1000;
+    run.leftUpAt(onset + 1200);           // no trial armed: nothing to judge
+    run.backend.actionAt(onset + 1300, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+    run.rightUpAt(onset + 1400);
+    // The next trial starts from both pedals up, as any other.
+    run.bothDownAt(onset + 1600);
+    run.whenLampsShow(onset + 1602, [&](double onset2) {
+      Reaction r = Expected(LampPattern);
+      records.push_back(Snapshot(run.backend, LampPattern, 0));
+      if (r.first == Pedal::Left) run.leftUpAt(onset2 + 250);
+      if (r.first == Pedal::Right) run.rightUpAt(onset2 + 250);
+      run.backend.actionAt(onset2 + 1100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+      run.leftUpAt(onset2 + 1200);
+      run.rightUpAt(onset2 + 1210);
+      run.keyAt(onset2 + 1400, tk::VK_ESCAPE);
+    });
+  });
+  run.backend.setStopAt(ready + 15000);
+  run.run();
+  ASSERT_GT(closed, 0);
+  ASSERT_EQ(records.size(), 4u);
+  const TrialRecord& first = records[0];
+  const TrialRecord& afterStray = records[1];
+  EXPECT_EQ(afterStray.label1, first.label1);
+  EXPECT_EQ(afterStray.label1Shown, first.label1Shown);
+  EXPECT_EQ(afterStray.label2, first.label2);
+  EXPECT_EQ(afterStray.trialCount, first.trialCount);
+  EXPECT_EQ(afterStray.beeps, first.beeps);
+  EXPECT_FALSE(afterStray.redLit);
+  EXPECT_FALSE(afterStray.greenLit);
+  // The second trial armed and showed its lamps.
+  EXPECT_EQ(records[2].trialCount, countAfterFirst + 1);
+  const TrialRecord& second = records[3];
+  uint32_t total = totalAfterFirst, count = countAfterFirst + 1;
+  if (second.pattern <= 2) {
+    EXPECT_EQ(second.label1, "250");
+    total += 250;
+  } else {
+    EXPECT_EQ(second.label1, "- - -");
+    --count;
+  }
+  EXPECT_EQ(second.label2, std::to_string(total / count));
+  // Escape entered the true average into the saved list.
+  std::vector<bestlist::Row> rows = bestlist::FileRows(run);
+  std::string want = tk::FormatZeros("000", total / count);
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const bestlist::Row& row) {
+    return row.name == bestlist::Today() + "ABCDE" && row.time == want;
+  })) << "no row ABCDE " << want;
 }
 
 TEST(TrialDraws, PatternsAndWaitsFollowTheirDistribution) {
