@@ -6,13 +6,16 @@
 
 #include <filesystem>
 
-#include "results/profile_rows.h"
-#include "results/scramble.h"
+#include "store/profile_rows.h"
+#include "store/scramble.h"
 #include "tests/program_run_support.h"
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 struct Key {
   int vk;
@@ -53,11 +56,11 @@ TEST_P(EntryTyping, StoresWhatTheEntryAccepts) {
   std::string nam, kenn, nams, kenns;
   int count = -1, beeps = -1;
   run.backend.actionAt(ms + 10, [&] {
-    nam = Form1->nam->Caption();
-    kenn = Form1->kenn->Caption();
-    nams = Form1->nams->Caption();
-    kenns = Form1->kenns->Caption();
-    count = EntryCount;
+    nam = Board().nam->Caption();
+    kenn = Board().kenn->Caption();
+    nams = Board().nams->Caption();
+    kenns = Board().kenns->Caption();
+    count = State().EntryCount;
     beeps = run.backend.beeps();
   });
   run.backend.setStopAt(ms + 100);
@@ -126,7 +129,7 @@ TEST(EntryTypingEveryByte, StoresExactlyTheEntryCharactersAfterUpperCasing) {
   for (int b = 0; b < 256; ++b) {
     ms = run.keyAt(ms, 0xE7, std::string(1, static_cast<char>(b)));
     run.backend.actionAt(ms, [&stored, b] {
-      stored[b] = EntryCount == 1 ? static_cast<unsigned char>(Form1->nam->Caption()[0]) : -1;
+      stored[b] = State().EntryCount == 1 ? static_cast<unsigned char>(Board().nam->Caption()[0]) : -1;
     });
     ms = run.keyAt(ms + 5, tk::VK_BACK);
   }
@@ -143,7 +146,7 @@ TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
   double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE1234");
   ms = run.keyAt(ms, tk::VK_RETURN);
   int phase = -1;
-  run.backend.actionAt(ms + 100, [&] { phase = Phase; });
+  run.backend.actionAt(ms + 100, [&] { phase = State().Phase; });
   run.backend.setStopAt(ms + 200);
   run.run();
   EXPECT_EQ(phase, 0);
@@ -171,22 +174,22 @@ TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefus
   bool exisShown = false, cleared = false;
   int beeps = 0, phase = -1;
   run.backend.actionAt(ms + 10, [&] {
-    exisShown = Form1->exis->Visible();
-    cleared = Form1->nam->Caption() == "\xA4\xA4\xA4\xA4\xA4" && Form1->kenn->Caption() == "\xA4\xA4\xA4\xA4\xA4" &&
-              Form1->nams->Caption() == Form1->nam->Caption() && EntryCount == 0;
+    exisShown = Board().exis->Visible();
+    cleared = Board().nam->Caption() == "\xA4\xA4\xA4\xA4\xA4" && Board().kenn->Caption() == "\xA4\xA4\xA4\xA4\xA4" &&
+              Board().nams->Caption() == Board().nam->Caption() && State().EntryCount == 0;
     beeps = run.backend.beeps();
-    phase = Phase;
+    phase = State().Phase;
   });
   // Any key release hides the message again, a refused one included.
   ms = run.keyAt(ms + 100, tk::VK_F1);
   bool exisAfterKey = true;
-  run.backend.actionAt(ms + 10, [&] { exisAfterKey = Form1->exis->Visible(); });
+  run.backend.actionAt(ms + 10, [&] { exisAfterKey = Board().exis->Visible(); });
   // Now the right code: accepted, nothing written.
   ms = run.enterAt(ms + 100, "ZORRO", "12345");
   int phaseAfter = -1;
   std::string fileAtAccept;
   run.backend.actionAt(ms + 3000, [&] {
-    phaseAfter = Phase;
+    phaseAfter = State().Phase;
     fileAtAccept = run.profileText();
   });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
@@ -208,9 +211,9 @@ TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
   ms = run.keyAt(ms, tk::VK_RETURN);
   std::string nam, caption1, caption2;
   run.backend.actionAt(ms + 3000, [&] {
-    nam = Form1->nam->Caption();
-    caption1 = Form3->Label1->Caption();
-    caption2 = Form3->Label2->Caption();
+    nam = Board().nam->Caption();
+    caption1 = List().Label1->Caption();
+    caption2 = List().Label2->Caption();
   });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
@@ -237,16 +240,16 @@ TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
   bool fieldsShown = false;
   run.backend.actionAt(ms + 10, [&] {
     boxes = run.backend.messageBoxes().size();
-    phase = Phase;
-    count = EntryCount;
-    nam = Form1->nam->Caption();
-    kenn = Form1->kenn->Caption();
-    fieldsShown = Form1->nam->Visible() && Form1->kenn->Visible();
+    phase = State().Phase;
+    count = State().EntryCount;
+    nam = Board().nam->Caption();
+    kenn = Board().kenn->Caption();
+    fieldsShown = Board().nam->Visible() && Board().kenn->Visible();
     std::filesystem::remove_all(blocker);
   });
   ms = run.keyAt(ms + 100, tk::VK_RETURN);
   int phaseAfter = -1;
-  run.backend.actionAt(ms + 3000, [&] { phaseAfter = Phase; });
+  run.backend.actionAt(ms + 3000, [&] { phaseAfter = State().Phase; });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
   EXPECT_EQ(boxes, 1u);
@@ -271,7 +274,7 @@ TEST(EntryEnter, AnUnreadableStoredCodeIsReplacedByTheTypedOne) {
   }
   double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
   int phase = -1;
-  run.backend.actionAt(ms + 3000, [&] { phase = Phase; });
+  run.backend.actionAt(ms + 3000, [&] { phase = State().Phase; });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
   EXPECT_EQ(phase, 2);
@@ -300,8 +303,8 @@ TEST_P(DeleteCaption, IsTheTrimmedNicknameAndLoeschen) {
   ms = run.keyAt(ms, tk::VK_RETURN);
   std::string caption1, caption2;
   run.backend.actionAt(ms + 3000, [&] {
-    caption1 = Form3->Label1->Caption();
-    caption2 = Form3->Label2->Caption();
+    caption1 = List().Label1->Caption();
+    caption2 = List().Label2->Caption();
   });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
@@ -338,15 +341,16 @@ TEST_P(DeleteBarSearch, ShowsTheBarOnlyForTheExactNickname) {
     for (size_t i = 0; i < c.rowNames.size(); ++i) SaveRow(ini, static_cast<int>(i), "400", c.rowNames[i]);
   }
   run.create();
-  Form1->Timer1->setInterval(0);
-  Phase = 2;
-  Form1->Label2->Show();
-  Form1->nam->setCaption("AB\xB7" "C\xB7");
-  CurrentAverage = c.average;
+  Board().Timer1->setInterval(0);
+  State().Phase = 2;
+  State().AverageShown = true;
+  State().Nickname = "AB\xB7" "C\xB7";
+  Board().ShowState();
+  State().CurrentAverage = c.average;
   run.keyAt(100, 'B', "b");
   int height = -1;
   run.backend.actionAt(200, [&] {
-    if (Form3->Visible()) height = Form3->Height();
+    if (List().Visible()) height = List().Height();
   });
   run.keyAt(300, 'X', "x");
   run.backend.terminateAt(500);
@@ -370,7 +374,7 @@ TEST(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
   run.backend.keyDownAt(ready, tk::VK_LCONTROL);
   run.keyAt(ready + 50, 'B', "B");
   bool listShown = true;
-  run.backend.actionAt(ready + 100, [&] { listShown = Form3->Visible(); });
+  run.backend.actionAt(ready + 100, [&] { listShown = List().Visible(); });
   run.backend.keyUpAt(ready + 150, tk::VK_LCONTROL);
   run.backend.setStopAt(ready + 500);
   run.run();

@@ -14,7 +14,10 @@
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 enum class Pedal { None, Left, Right, Both };
 
@@ -43,15 +46,15 @@ TrialRecord Snapshot(const tk::HeadlessBackend& backend, int pattern, double wai
   TrialRecord r;
   r.pattern = pattern;
   r.waitMs = waitMs;
-  r.label1 = Form1->Label1->Caption();
-  r.label1Shown = Form1->Label1->Visible();
-  r.label2 = Form1->Label2->Caption();
-  r.greenLit = Form1->gruen->Visible();
-  r.redLit = !Form1->rotd->Visible();
-  r.yellowLit[0] = Form1->gelb1->Visible();
-  r.yellowLit[1] = Form1->gelb2->Visible();
-  r.yellowLit[2] = Form1->gelb3->Visible();
-  r.trialCount = TrialCount;
+  r.label1 = Board().Label1->Caption();
+  r.label1Shown = Board().Label1->Visible();
+  r.label2 = Board().Label2->Caption();
+  r.greenLit = Board().gruen->Visible();
+  r.redLit = !Board().rotd->Visible();
+  r.yellowLit[0] = Board().gelb1->Visible();
+  r.yellowLit[1] = Board().gelb2->Visible();
+  r.yellowLit[2] = Board().gelb3->Visible();
+  r.trialCount = State().TrialCount;
   r.beeps = backend.beeps();
   return r;
 }
@@ -64,7 +67,7 @@ void PlayTrials(ProgramRun& run, double startMs, int n, Policy policy, std::vect
   run.bothDownAt(startMs);
   double armed = startMs + 1;
   run.whenLampsShow(startMs + 2, [&run, armed, n, policy, &out](double onset) {
-    int pattern = LampPattern;
+    int pattern = State().LampPattern;
     Reaction r = policy(pattern);
     double decidedAt = onset + (r.first == Pedal::None ? 1100 : r.afterMs + 50);
     auto& backend = run.backend;
@@ -123,7 +126,7 @@ TEST_F(TrialsTest, ExpectedReleaseIsMeasuredAndHoldPatternsPassUncounted) {
   // The first measured result after only passed holds: (999 + 250) div 2.
   auto first = std::find_if(records.begin(), records.end(), [](auto& r) { return r.pattern <= 2; });
   EXPECT_EQ(first->label2, "624");
-  EXPECT_EQ(CurrentAverage, total / count);
+  EXPECT_EQ(State().CurrentAverage, total / count);
 }
 
 TEST_F(TrialsTest, LampsOfEachPatternLightAsTheTableSays) {
@@ -199,10 +202,10 @@ TEST_F(TrialsTest, ReleaseBeforeTheLampsIsAnErrorAndTheLampsNeverLight) {
   run.bothDownAt(ready);
   run.leftUpAt(ready + 60);  // the wait is at least 100 ms
   std::vector<TrialRecord> later;
-  run.backend.actionAt(ready + 90, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+  run.backend.actionAt(ready + 90, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
   run.rightUpAt(ready + 500);
   // Long after any wait could have ended, no lamp has come on.
-  run.backend.actionAt(ready + 4000, [&] { later.push_back(Snapshot(run.backend, LampPattern, 0)); });
+  run.backend.actionAt(ready + 4000, [&] { later.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
   run.backend.setStopAt(ready + 5000);
   run.run();
   ASSERT_EQ(records.size(), 1u);
@@ -222,7 +225,7 @@ TEST_F(TrialsTest, RepeatedKeyDownsAndOnePedalPressedAgainArmNothing) {
   run.bothDownAt(ready);
   for (int i = 0; i < 20; ++i) run.backend.autoRepeatAt(ready + 40 + 25 * i, tk::VK_LCONTROL);
   run.whenLampsShow(ready + 2, [&](double onset) {
-    int p = LampPattern;
+    int p = State().LampPattern;
     // Decide the trial, then lift one pedal and press it again.
     if (p == 2) {
       run.rightUpAt(onset + 200);
@@ -232,12 +235,12 @@ TEST_F(TrialsTest, RepeatedKeyDownsAndOnePedalPressedAgainArmNothing) {
       run.backend.keyDownAt(onset + 400, tk::VK_LCONTROL);
     }
     run.backend.actionAt(onset + 600, [&] {
-      records.push_back(Snapshot(run.backend, LampPattern, 0));
-      EXPECT_FALSE(Form1->Timer1->running());
+      records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+      EXPECT_FALSE(Board().Timer1->running());
     });
     run.leftUpAt(onset + 5000);
     run.rightUpAt(onset + 5010);
-    run.backend.actionAt(onset + 5100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+    run.backend.actionAt(onset + 5100, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
   });
   run.backend.setStopAt(ready + 12000);
   run.run();
@@ -254,17 +257,17 @@ TEST_F(TrialsTest, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForThe
   double end = run.enterAt(testrun::ProgramRun::kEntryStart, "ABCDE", "12345");
   std::vector<TrialRecord> duringHold, afterUp;
   run.backend.actionAt(end + 3000, [&] {
-    duringHold.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_TRUE(BoardFlags.TrialArmed);
-    EXPECT_FALSE(Form1->Label2->Visible());
+    duringHold.push_back(Snapshot(run.backend, State().LampPattern, 0));
+    EXPECT_TRUE(State().BoardFlags.TrialArmed);
+    EXPECT_FALSE(Board().Label2->Visible());
   });
   run.leftUpAt(end + 3500);
   run.rightUpAt(end + 3600);
   run.backend.actionAt(end + 3700, [&] {
-    afterUp.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(BoardFlags.TrialArmed);
-    EXPECT_TRUE(Form1->Label2->Visible());
-    EXPECT_FALSE(Form1->Timer1->running());
+    afterUp.push_back(Snapshot(run.backend, State().LampPattern, 0));
+    EXPECT_FALSE(State().BoardFlags.TrialArmed);
+    EXPECT_TRUE(Board().Label2->Visible());
+    EXPECT_FALSE(Board().Timer1->running());
   });
   run.backend.setStopAt(end + 4000);
   run.run();
@@ -288,10 +291,10 @@ TEST_F(TrialsTest, BothPedalsUpAtOnceWhileWaitingEndsTheTrialAsAnError) {
   run.leftUpAt(ready + 50);
   run.rightUpAt(ready + 50);
   run.backend.actionAt(ready + 4000, [&] {
-    records.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(Form1->Timer1->running());
-    EXPECT_FALSE(Form1->Timer2->running());
-    EXPECT_FALSE(BoardFlags.TrialArmed);
+    records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+    EXPECT_FALSE(Board().Timer1->running());
+    EXPECT_FALSE(Board().Timer2->running());
+    EXPECT_FALSE(State().BoardFlags.TrialArmed);
   });
   run.backend.setStopAt(ready + 4500);
   run.run();
@@ -309,9 +312,9 @@ TEST_F(TrialsTest, ReleaseHandledBeforeTheOnsetStampIsTooEarly) {
   // The release arrives at the very moment the lamps are due: it is handled
   // while they are being painted, before the onset stamp exists.
   run.backend.actionAt(ready + 5, [&] {
-    double due = static_cast<double>(Form1->Timer1->due()) / 1e6;
+    double due = static_cast<double>(Board().Timer1->due()) / 1e6;
     run.leftUpAt(due);
-    run.backend.actionAt(due + 100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+    run.backend.actionAt(due + 100, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
     run.rightUpAt(due + 200);
   });
   run.backend.setStopAt(ready + 5000);
@@ -364,14 +367,14 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   // Longer than any wait and window together: a trial armed here would have
   // shown its lamps and been scored by now.
   run.backend.actionAt(ready + 200 + 3500 + 999 + 200, [&] {
-    listShown = Form3->Visible();
-    records.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(Form1->Timer1->running());
-    EXPECT_FALSE(Form1->Timer2->running());
+    listShown = List().Visible();
+    records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+    EXPECT_FALSE(Board().Timer1->running());
+    EXPECT_FALSE(Board().Timer2->running());
   });
   run.leftUpAt(ready + 5200);  // closes the list
   run.rightUpAt(ready + 5300);
-  run.backend.actionAt(ready + 5400, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+  run.backend.actionAt(ready + 5400, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
   run.backend.setStopAt(ready + 6000);
   run.run();
   EXPECT_TRUE(listShown);
@@ -401,25 +404,25 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
     run.leftUpAt(onset + 250);
     run.rightUpAt(onset + 400);
     run.backend.actionAt(onset + 500, [&] {
-      records.push_back(Snapshot(run.backend, LampPattern, 0));
-      totalAfterFirst = TotalMs;
-      countAfterFirst = TrialCount;
+      records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+      totalAfterFirst = State().TotalMs;
+      countAfterFirst = State().TrialCount;
     });
     run.keyAt(onset + 600, 'B', "b");     // the list opens at the release of B
     run.bothDownAt(onset + 800);          // pressed while the list shows
     run.keyAt(onset + 1000, 'X', "x");    // another key closes the list
     closed = onset + 1000;
     run.leftUpAt(onset + 1200);           // no trial armed: nothing to judge
-    run.backend.actionAt(onset + 1300, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+    run.backend.actionAt(onset + 1300, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
     run.rightUpAt(onset + 1400);
     // The next trial starts from both pedals up, as any other.
     run.bothDownAt(onset + 1600);
     run.whenLampsShow(onset + 1602, [&](double onset2) {
-      Reaction r = Expected(LampPattern);
-      records.push_back(Snapshot(run.backend, LampPattern, 0));
+      Reaction r = Expected(State().LampPattern);
+      records.push_back(Snapshot(run.backend, State().LampPattern, 0));
       if (r.first == Pedal::Left) run.leftUpAt(onset2 + 250);
       if (r.first == Pedal::Right) run.rightUpAt(onset2 + 250);
-      run.backend.actionAt(onset2 + 1100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
+      run.backend.actionAt(onset2 + 1100, [&] { records.push_back(Snapshot(run.backend, State().LampPattern, 0)); });
       run.leftUpAt(onset2 + 1200);
       run.rightUpAt(onset2 + 1210);
       run.keyAt(onset2 + 1400, tk::VK_ESCAPE);

@@ -3,13 +3,16 @@
 // file read back row by row.
 #include <gtest/gtest.h>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
 #include "tests/program_run_support.h"
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 struct Outcome {
   int pattern;
@@ -30,14 +33,14 @@ void PlayMixed(ProgramRun& run, double ms, int i, int n, std::vector<Outcome>& o
   if (kind == 3) {
     run.rightUpAt(ms + 50);  // before any wait can end
     run.backend.actionAt(ms + 80, [&run, &out] {
-      out.push_back({LampPattern, Form1->Label1->Caption(), Form1->Label2->Caption()});
+      out.push_back({State().LampPattern, Board().Label1->Caption(), Board().Label2->Caption()});
     });
     run.leftUpAt(ms + 100);
     run.backend.actionAt(ms + 150, [&run, &out, i, n, done, ms] { PlayMixed(run, ms + 200, i + 1, n, out, done); });
     return;
   }
   run.whenLampsShow(ms + 2, [&run, &out, i, n, done, kind](double onset) {
-    int p = LampPattern;
+    int p = State().LampPattern;
     double decided = onset + 1100;
     if (kind == 0 && p <= 2) {
       (p == 1 ? run.leftUpAt(onset + 180 + 7 * i) : run.rightUpAt(onset + 180 + 7 * i));
@@ -47,7 +50,7 @@ void PlayMixed(ProgramRun& run, double ms, int i, int n, std::vector<Outcome>& o
       decided = onset + 500;
     }
     run.backend.actionAt(decided, [&run, &out, p] {
-      out.push_back({p, Form1->Label1->Caption(), Form1->Label2->Caption()});
+      out.push_back({p, Board().Label1->Caption(), Board().Label2->Caption()});
     });
     run.leftUpAt(decided + 10);
     run.rightUpAt(decided + 20);
@@ -70,16 +73,16 @@ TEST(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
     // B opens the list with the current average ranked in it.
     run.keyAt(end + 100, 'B', "B");
     run.backend.actionAt(end + 200, [&] {
-      listShown = Form3->Visible();
-      averageAtB = CurrentAverage;
-      shownRow0 = ListLabels[0][1]->Caption();
-      countBeforeListPedals = TrialCount;
+      listShown = List().Visible();
+      averageAtB = State().CurrentAverage;
+      shownRow0 = List().ListLabels[0][1]->Caption();
+      countBeforeListPedals = State().TrialCount;
     });
     // The pedals do nothing while the list is shown.
     run.bothDownAt(end + 300);
     run.leftUpAt(end + 400);
     run.rightUpAt(end + 410);
-    run.backend.actionAt(end + 500, [&] { countAfterListPedals = TrialCount; });
+    run.backend.actionAt(end + 500, [&] { countAfterListPedals = State().TrialCount; });
     // Any other key closes it; Escape ends the program.
     run.keyAt(end + 600, 'X', "X");
     run.keyAt(end + 900, tk::VK_ESCAPE);
@@ -99,7 +102,7 @@ TEST(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   }
   EXPECT_GE(errors, 10);  // the wrong pedals and the early releases at least
   EXPECT_GT(measured, 0);
-  EXPECT_EQ(outcomes.back().label2, std::to_string(CurrentAverage));
+  EXPECT_EQ(outcomes.back().label2, std::to_string(State().CurrentAverage));
   EXPECT_TRUE(listShown);
   EXPECT_EQ(countAfterListPedals, countBeforeListPedals);
   EXPECT_EQ(shownRow0, tk::FormatZeros("000", averageAtB));
@@ -107,7 +110,7 @@ TEST(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   // The shown insertion was dropped; the end inserted the final average once.
   tk::IniFile ini = Profile(run);
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
-  EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", CurrentAverage));
+  EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", State().CurrentAverage));
   EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
   for (int row = 1; row < 10; ++row) {
     EXPECT_EQ(LoadTimeText(ini, row), "999") << row;
@@ -128,7 +131,7 @@ TEST(WholeRun, DeletingOwnRowsWithSpaceEndsTheProgram) {
   bool barShown = false;
   PlayMixed(run, ready, 0, 1, outcomes, [&](double end) {
     run.keyAt(end + 100, 'B', "B");
-    run.backend.actionAt(end + 200, [&] { barShown = Form3->Visible() && Form3->Height() == 422; });
+    run.backend.actionAt(end + 200, [&] { barShown = List().Visible() && List().Height() == 422; });
     run.backend.tapAt(end + 300, tk::VK_SPACE, " ", 50);
   });
   run.backend.setStopAt(ready + 60000);

@@ -81,6 +81,8 @@ class Application {
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
 
+  // Whether Run opened the window (the program has run).
+  bool windowOpened() const { return windowOpen_; }
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 

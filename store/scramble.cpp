@@ -1,4 +1,4 @@
-#include "results/scramble.h"
+#include "store/scramble.h"
 
 #include <array>
 #include <cstdint>
