@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <sstream>
@@ -108,6 +109,8 @@ class ProgramRun {
     currentRun = this;
   }
   ~ProgramRun() {
+    // A story that stopped early lets its program end before the forms go.
+    if (started_) backend.finishProgram();
     app.reset();
     if (currentRun == this) currentRun = nullptr;
     std::filesystem::remove_all(dir);
@@ -128,6 +131,53 @@ class ProgramRun {
     if (!app) create();
     app->Run();
   }
+
+  // --- a story in time order: the test and the program take turns ---
+  // Creates the forms and starts the loop on the program's own thread; it
+  // runs until it first waits.
+  void start() {
+    if (!app) create();
+    started_ = true;
+    backend.runProgram([this] { app->Run(); });
+  }
+  double now() const { return backend.nowMs(); }
+  // The program runs until its clock reaches ms (or it ends).
+  void advanceTo(double ms) { backend.advanceTo(ms); }
+  void advanceBy(double ms) { backend.advanceTo(now() + ms); }
+  // From one moment the program acts to the next until done() holds (or
+  // limitMs); false if the limit came first.
+  bool advanceUntil(const std::function<bool()>& done, double limitMs) {
+    while (!done()) {
+      if (now() >= limitMs || backend.programEnded()) return false;
+      advanceTo(std::min(limitMs, std::max(backend.nextWakeMs(), now() + 0.001)));
+    }
+    return true;
+  }
+  // Until the lamps of the armed trial are on the screen and their onset
+  // stamp is taken; false if none came within 4 s.
+  bool advanceToOnset() {
+    int64_t before = state().OnsetStamp;
+    return advanceUntil([&] { return state().OnsetStamp != before && !state().OnsetPending; }, now() + 4000);
+  }
+  double onsetMs() { return static_cast<double>(state().OnsetStamp) / 1e6; }
+  // Keys and pedals, now; the program handles them at its next turn.
+  void pressBothPedals() {
+    backend.keyDownAt(now(), tk::VK_LCONTROL);
+    backend.keyDownAt(now(), tk::VK_RCONTROL);
+  }
+  void releaseLeft() { backend.keyUpAt(now(), tk::VK_LCONTROL); }
+  void releaseRight() { backend.keyUpAt(now(), tk::VK_RCONTROL); }
+  // A key pressed now and released 20 ms later (keys act on release).
+  void tapKey(int vk, std::string typed = {}) { backend.tapAt(now(), vk, std::move(typed), 20); }
+  // The nickname and code typed from now on, then Enter; returns once the
+  // test phase is ready (the hold over, the pedals up).
+  void enterAndReachTestNow(const std::string& nick = "ABCDE", const std::string& code = "12345") {
+    double end = enterAt(now(), nick, code);
+    advanceTo(end + 1500);
+  }
+  // Lets the program run to its end (an Escape given before, or the safety
+  // net's termination) and joins its thread.
+  void finish() { backend.finishProgram(); }
 
   // The board's model: the live one, or after the run the one it ended with.
   BoardState& state() { return board ? board->state : end.state; }
@@ -201,6 +251,9 @@ class ProgramRun {
   TForm1* board = nullptr;  // while the board exists
   TForm3* list = nullptr;   // while the best list exists
   RunEnd end;
+
+ private:
+  bool started_ = false;
 };
 
 // The current run's forms and model, for checks written as plain reads.
