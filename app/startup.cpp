@@ -53,7 +53,6 @@ int RunProgram(tk::Backend& backend) {
   if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     tk::ShowMessage(*refusal);
   } else {
-    app.Initialize();
     app.Title = "Ampelwache";
     CreateForms(app, CounterFrequency);
     // After a loop Run has destroyed the forms. Without a window they are

@@ -111,8 +111,8 @@ void TForm1::FormCreate() {
   DoubleBuffered = true;
   PlainPicture->bitmap().setPixelFormat24();
   ScenePicture->bitmap().setPixelFormat24();
-  state.BoardTop = (Height() - ScenePicture->height()) / 2;
-  state.BoardLeft = (Width() - ScenePicture->width()) / 2;
+  state.BoardTop = (Height() - ScenePicture->Height()) / 2;
+  state.BoardLeft = (Width() - ScenePicture->Width()) / 2;
 
   ComposeTitle();
 
@@ -121,12 +121,11 @@ void TForm1::FormCreate() {
 
   LumoFade1->setLeft(state.BoardLeft);
   LumoFade1->setTop(state.BoardTop);
-  LumoFade1->setWidth(PlainPicture->width());
-  LumoFade1->setHeight(PlainPicture->height());
+  LumoFade1->setWidth(PlainPicture->Width());
+  LumoFade1->setHeight(PlainPicture->Height());
   LumoFade1->setPicFrom(*PlainPicture);
   LumoFade1->setPicTo(*ScenePicture);
 
-  Backdrop->dormant();
 
   rotd->setLeft(state.BoardLeft + 150), rotd->setTop(state.BoardTop + 3);
   gruen->setLeft(state.BoardLeft + 474), gruen->setTop(state.BoardTop + 3);
@@ -159,13 +158,13 @@ void TForm1::ComposeTitle() {
   tk::Canvas& scene = ScenePicture->bitmap().canvas();
   scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
   const tk::Bitmap& plate = schild->picture().graphic();
-  scene.Draw((kBoardWidth - plate.width()) / 2, (kBoardHeight - plate.height()) / 2, plate);
+  scene.Draw((kBoardWidth - plate.Width()) / 2, (kBoardHeight - plate.Height()) / 2, plate);
   schild.reset();
   const tk::Bitmap& prompt = nik->picture().graphic();
-  scene.Draw((kBoardWidth - prompt.width()) / 2, 55, prompt);
+  scene.Draw((kBoardWidth - prompt.Width()) / 2, 55, prompt);
   nik.reset();
   const tk::Bitmap& hint = zeich->picture().graphic();
-  scene.Draw((kBoardWidth - hint.width()) / 2, 315, hint);
+  scene.Draw((kBoardWidth - hint.Width()) / 2, 315, hint);
   zeich.reset();
   ScenePicture->changed();
 }
@@ -188,7 +187,7 @@ void TForm1::ShowState() {
   exis->setVisible(state.NameTaken);
 }
 
-void TForm1::FormShow() { tk::SetWindowTopMost(*this); }
+void TForm1::FormShow() { tk::setWindowTopMost(*this); }
 
 void TForm1::FormPaint() {
   if (state.Phase == 2 && ScenePicture) canvas().Draw(state.BoardLeft, state.BoardTop, ScenePicture->bitmap());
@@ -254,6 +253,6 @@ void TForm1::HoldBoard() {
     // Compared as a signed difference, so a tick count that wraps around
     // during the hold neither ends it early nor makes it last for weeks.
     if (static_cast<int32_t>(tk::GetTickCount() - deadline) > 0) return;
-    app.WaitForWork(1);
+    app.waitForWork(1);
   }
 }

@@ -66,7 +66,7 @@ void TForm1::OpenBestList() {
   if (deleted)
     Close();
   else
-    tk::SetWindowTopMost(*this);
+    tk::setWindowTopMost(*this);
 }
 
 void TForm1::CompleteEntry() {

@@ -217,7 +217,7 @@ void TForm1::AwaitPedalsUp() {
     if (!LeftPedalHeld() && !RightPedalHeld()) break;
     // Give the processor back between rounds: at real-time priority a loop
     // that never sleeps can starve the display server delivering the key.
-    app.WaitForWork(1);
+    app.waitForWork(1);
   }
   state.RedLit = false;
   state.BoardFlags.TrialArmed = false;

@@ -30,7 +30,7 @@ int BestList::InsertResult(std::string_view Name, uint32_t Value, std::string_vi
     const int32_t time = tk::TryStrToInt(Rows[i].Time).value_or(999);
     if (static_cast<uint32_t>(time) <= Value) continue;
     for (int row = ListRows - 1; row > i; --row) Rows[row] = Rows[row - 1];
-    Rows[i] = {std::string(datePrefix) + std::string(Name), tk::FormatZeros("000", Value)};
+    Rows[i] = {std::string(datePrefix) + std::string(Name), tk::formatZeros("000", Value)};
     return i;
   }
   return -1;

@@ -40,7 +40,7 @@ tk::Font BoldFont(const char* name, int height, tk::TColor color) {
 
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, tk::Rect design, const char* file, bool transparent) {
   auto image = std::make_unique<tk::Image>(form);
-  image->setBounds(design.Left, design.Top, design.width(), design.height());
+  image->setBounds(design.Left, design.Top, design.Width(), design.Height());
   image->setAutoSize(true);
   image->setTransparent(transparent);
   image->picture().setBitmap(assets::LoadPicture(file));
@@ -52,7 +52,7 @@ std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool au
                                         tk::TColor color) {
   auto label = std::make_unique<tk::Label>(form);
   label->setAutoSize(autoSize);
-  label->setBounds(design.Left, design.Top, design.width(), design.height());
+  label->setBounds(design.Left, design.Top, design.Width(), design.Height());
   label->setAlignment(tk::Alignment::Center);
   label->setLayout(tk::Layout::Center);
   label->setTransparent(true);
@@ -101,7 +101,6 @@ void TForm3::FormCreate() {
   const std::array<tk::TColor, 2> stops{0xA0A0C0, 0x202050};
   FillGradient(ListBackground->canvas(), tk::Rect{0, 0, Width(), Height()}, false, stops);
   brush.Pattern = ListBackground.get();
-  ListBackground->dormant();
 
   Image1->setLeft((Width() - Image1->Width()) / 2);
 
@@ -164,7 +163,7 @@ void TForm3::ShowRaisedButton() {
 
 void TForm3::ReleaseDeleteButton() {
   ShowRaisedButton();
-  obent->repaint();
+  obent->Repaint();
   tk::Sleep(500);
   Close();
 }
@@ -187,7 +186,7 @@ void TForm3::FormKeyDown(uint16_t& Key) {
   // pressed on the board repeats into the list but was not meant for it. The
   // press is told by its message, not by the key state, so a quick press
   // queued right behind B's release still counts.
-  if (!application().KeyRepeated()) spacePressedHere_ = true;
+  if (!application().keyRepeated()) spacePressedHere_ = true;
   if (!spacePressedHere_) return;
   DeleteOwnRows();
   deletedThisOpening_ = true;  // only once the save has gone through
@@ -271,7 +270,7 @@ void TForm3::SetFrontColor(int row, tk::TColor color) {
 }
 
 void TForm3::InsertResult(std::string Name, uint32_t Value) {
-  int row = list.InsertResult(BlanksFromDots(std::move(Name)), Value, tk::FormatDateToday("dd.mm.yyyy  "));
+  int row = list.InsertResult(BlanksFromDots(std::move(Name)), Value, tk::formatDateToday("dd.mm.yyyy  "));
   if (row < 0) return;
   HighlightRow = row;
   // The colours stay with the labels: only the captions move.

@@ -21,7 +21,7 @@ struct Row {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << tk::Cp1252ToUtf8(r.name) << " | " << r.time << "}";
+  return os << "{" << tk::cp1252ToUtf8(r.name) << " | " << r.time << "}";
 }
 
 inline Row DefaultRow() { return {std::string(DefaultNameText), std::string(DefaultTimeText)}; }

@@ -35,22 +35,22 @@ TEST(BestListForm, IsBuiltAsDesigned) {
   EXPECT_TRUE(List().DoubleBuffered);
 
   // The faces lie on each other, centred; the title is centred.
-  EXPECT_EQ(List().untent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(List().obent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(List().Image1->boundsRect(), tk::Bounds(82, 15, 141, 25));
-  EXPECT_TRUE(List().Image1->transparent());
+  EXPECT_EQ(List().untent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(List().obent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(List().Image1->BoundsRect(), tk::Bounds(82, 15, 141, 25));
+  EXPECT_TRUE(List().Image1->Transparent());
 
   // The background: the gradient's top and bottom stops, tiled by the brush.
   ASSERT_NE(List().ListBackground, nullptr);
   EXPECT_EQ(List().brush.Pattern, List().ListBackground.get());
-  EXPECT_EQ(List().ListBackground->width(), 305);
-  EXPECT_EQ(List().ListBackground->height(), 422);
+  EXPECT_EQ(List().ListBackground->Width(), 305);
+  EXPECT_EQ(List().ListBackground->Height(), 422);
   EXPECT_EQ(List().ListBackground->pixel(150, 0), tk::ColorToRGB(0xA0A0C0));
   EXPECT_EQ(List().ListBackground->pixel(150, 421), tk::ColorToRGB(0x202050));
 
   // The delete caption as designed, raised.
   EXPECT_EQ(List().Label1->Caption(), "WWWWW l\xF6schen");
-  EXPECT_EQ(List().Label1->boundsRect(), tk::Bounds(90, 362, 126, 22));
+  EXPECT_EQ(List().Label1->BoundsRect(), tk::Bounds(90, 362, 126, 22));
   EXPECT_EQ(At(*List().Label2), (tk::Point{89, 363}));
   EXPECT_EQ(List().Label2->Width(), 126);
   EXPECT_EQ(List().Label1->font().Color, tk::clBlack);

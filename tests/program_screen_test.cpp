@@ -49,7 +49,7 @@ TEST_P(ScreenGeometry, ControlsArePlacedFromTheScreenSize) {
   EXPECT_EQ(at(*Board().nams), g.nams);
   EXPECT_EQ(at(*Board().kenns), g.kenns);
   EXPECT_EQ(at(*Board().exis), g.exis);
-  EXPECT_EQ(Board().boundsRect(), (tk::Rect{0, 0, g.width, g.height}));
+  EXPECT_EQ(Board().BoundsRect(), (tk::Rect{0, 0, g.width, g.height}));
   // The lamps are their pictures' sizes.
   EXPECT_EQ(Board().rotd->Width(), 82);
   EXPECT_EQ(Board().gelb2->Height(), 128);
@@ -114,7 +114,7 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   run.backend.actionAt(end + 1500, [&] {
     tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
     redDarkAfter = Board().rotd->Visible() && AreaEquals(run.backend, rotd, State().BoardLeft + 150, State().BoardTop + 3,
-                                                         tk::Rect{0, 0, rotd.width(), rotd.height()}, where);
+                                                         tk::Rect{0, 0, rotd.Width(), rotd.Height()}, where);
   });
   run.backend.setStopAt(end + 2000);
   run.run();
@@ -135,8 +135,8 @@ tk::Bitmap ScreenBoardArea(const tk::HeadlessBackend& backend) {
 }
 
 std::string FirstDifference(const tk::Bitmap& shown, const tk::Bitmap& expected) {
-  for (int y = 0; y < expected.height(); ++y)
-    for (int x = 0; x < expected.width(); ++x)
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
       if (shown.pixel(x, y) != expected.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
   return {};
 }

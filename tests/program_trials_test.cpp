@@ -425,7 +425,7 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
   run.tapKey(tk::VK_ESCAPE);
   run.finish();
   std::vector<bestlist::Row> rows = bestlist::FileRows(run);
-  std::string want = tk::FormatZeros("000", total / count);
+  std::string want = tk::formatZeros("000", total / count);
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const bestlist::Row& row) {
     return row.name == bestlist::Today() + "ABCDE" && row.time == want;
   })) << "no row ABCDE " << want;

@@ -90,7 +90,7 @@ TEST_F(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   run.tapKey('B', "B");
   run.advanceBy(100);
   ASSERT_TRUE(List().Visible());
-  EXPECT_EQ(List().ListLabels[0][1]->Caption(), tk::FormatZeros("000", average));
+  EXPECT_EQ(List().ListLabels[0][1]->Caption(), tk::formatZeros("000", average));
   // The pedals do nothing while the list is shown.
   uint32_t count = State().TrialCount;
   run.pressBothPedals();
@@ -110,8 +110,8 @@ TEST_F(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   // The shown insertion was dropped; the end inserted the final average once.
   tk::IniFile ini = Profile(run);
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
-  EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", average));
-  EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+  EXPECT_EQ(LoadTimeText(ini, 0), tk::formatZeros("000", average));
+  EXPECT_EQ(LoadNameText(ini, 0), tk::formatDateToday("dd.mm.yyyy  ") + "ZORRO");
   for (int row = 1; row < 10; ++row) {
     EXPECT_EQ(LoadTimeText(ini, row), "999") << row;
     EXPECT_EQ(LoadNameText(ini, row), std::string(DefaultNameText)) << row;

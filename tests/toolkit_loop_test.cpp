@@ -1,6 +1,7 @@
 // The message loop's semantics, as scenarios on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -83,7 +84,7 @@ TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
       // handled here, nested.
       while (!app.Terminated() && backend.nowMs() < 200) {
         app.ProcessMessages();
-        app.WaitForWork(1);
+        app.waitForWork(1);
       }
       log.push_back("nested wait over");
     }
@@ -244,7 +245,7 @@ TEST_F(LoopTest, WaitAfterTerminateStillWaitsForInput) {
         break;
       }
       ++rounds;
-      app.WaitForWork(1);
+      app.waitForWork(1);
     }
   };
   backend.keyDownAt(10, tk::VK_CONTROL);
@@ -315,7 +316,7 @@ TEST_F(LoopTest, TurnsHandControlBackInsideANestedLoopAtTheTimeAdvancedTo) {
     while (backend.keyDown(tk::VK_SPACE) && !app.Terminated()) {
       app.ProcessMessages();
       depthInside = app.loopDepth();
-      app.WaitForWork(1);
+      app.waitForWork(1);
     }
     waiting = false;
   };
@@ -361,6 +362,35 @@ TEST_F(LoopTest, TurnsKeepAWaitingProgramStillUntilTheTestAdvances) {
   timer.setInterval(0);
   backend.terminateAt(backend.nowMs());
   backend.finishProgram();
+}
+
+}  // namespace
+
+namespace {
+
+// The default error display: a message box with the error's message; where
+// the box itself fails, the message still reaches a person on stderr.
+class FailingBoxBackend : public tk::HeadlessBackend {
+ public:
+  void messageBox(std::string_view) override { throw tk::Error("no message box", ENOMEM); }
+};
+
+TEST(DefaultErrorDisplay, ShowsTheMessageAndFallsBackToStderrWhenTheBoxFails) {
+  tk::HeadlessBackend backend;
+  {
+    Application app(backend);
+    app.ShowException(tk::Error("Ampelwache.ini", ENOSPC));
+  }
+  ASSERT_EQ(backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(backend.messageBoxes()[0], "Ampelwache.ini: " + std::generic_category().message(ENOSPC));
+
+  FailingBoxBackend failing;
+  Application app(failing);
+  testing::internal::CaptureStderr();
+  app.ShowException(tk::Error("the profile cannot be written"));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the profile cannot be written"), std::string::npos) << said;
+  EXPECT_NE(said.find("no message box"), std::string::npos) << said;
 }
 
 }  // namespace

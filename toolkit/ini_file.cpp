@@ -114,22 +114,22 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   std::string text;
   if (ReadWhole(path_, text) != ReadResult::Ok) return std::string(def);
-  std::optional<std::string> value = ini_text::Find(text, section, key);
+  std::optional<std::string> value = ini_text::find(text, section, key);
   return value ? std::move(*value) : std::string(def);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const IniEntry entry{std::string(section), std::string(key), std::string(value)};
-  WriteStrings(std::span<const IniEntry>(&entry, 1));
+  writeStrings(std::span<const IniEntry>(&entry, 1));
 }
 
-void IniFile::WriteStrings(std::span<const IniEntry> entries) {
+void IniFile::writeStrings(std::span<const IniEntry> entries) {
   const std::string target = WriteTarget(path_);
   std::string text;
   struct stat old {};
   ReadResult read = ReadWhole(target, text, &old);
   bool ok = read != ReadResult::Failed;
-  for (const IniEntry& e : entries) ok = ok && ini_text::Writable(e.section, e.key, e.value);
+  for (const IniEntry& e : entries) ok = ok && ini_text::writable(e.section, e.key, e.value);
   // A file made read-only stays unwritable, although its directory would let
   // the rename replace it.
   if (ok && read == ReadResult::Ok) {
@@ -137,7 +137,7 @@ void IniFile::WriteStrings(std::span<const IniEntry> entries) {
     ok = probe.ok();
   }
   if (ok) {
-    for (const IniEntry& e : entries) text = ini_text::Set(text, e.section, e.key, e.value);
+    for (const IniEntry& e : entries) text = ini_text::set(text, e.section, e.key, e.value);
     ok = ReplaceAtomically(target, text, read == ReadResult::Ok ? &old : nullptr);
   }
   if (!ok) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");

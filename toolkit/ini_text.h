@@ -20,18 +20,18 @@
 namespace tk::ini_text {
 
 // The value of the first entry of key in section, or nothing.
-std::optional<std::string> Find(std::string_view text, std::string_view section, std::string_view key);
+std::optional<std::string> find(std::string_view text, std::string_view section, std::string_view key);
 
 // Whether an entry can be written so that it reads back under the same names:
 // no line breaks anywhere, no ']' in the section, no '=' in the key, no blanks
 // around either name, no key that would read as a section header.
-bool Writable(std::string_view section, std::string_view key, std::string_view value);
+bool writable(std::string_view section, std::string_view key, std::string_view value);
 
 // text with the entry set to value: the first entry's value replaced (the key
 // and the blanks before the value kept), or a new line after the last
 // non-blank line of the section's first occurrence, or a new section at the
 // end. New lines take the text's first line end (CR LF for a text without
-// one). Requires Writable(section, key, value).
-std::string Set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+// one). Requires writable(section, key, value).
+std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace tk::ini_text

@@ -12,7 +12,7 @@
 
 namespace tk {
 
-void RaiseToRealtimePriority() {
+void raiseToRealtimePriority() {
   // The highest round-robin priority the user may have; a user without the
   // right keeps the normal priority, which the start-up accepts.
   int top = sched_get_priority_max(SCHED_RR);

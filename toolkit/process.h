@@ -8,7 +8,7 @@ namespace tk {
 
 // Asks for the highest real-time priority the user may have for the process
 // and its main thread. A refusal is ignored, as the start-up wants.
-void RaiseToRealtimePriority();
+void raiseToRealtimePriority();
 
 // The single-instance claim under a name. The lock is one the kernel drops
 // with the process (flock on a file in the user's runtime directory), so a copy

@@ -46,7 +46,7 @@ const char* SchedulingName() {
 
 int Run(const std::string& size, int trials, const std::string& file) {
   // As the program's main block: real-time priority first.
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
   if (std::string e = bench::CheckSameClock(backend); !e.empty()) {
     std::fprintf(stderr, "onset_bench: %s\n", e.c_str());
@@ -64,7 +64,6 @@ int Run(const std::string& size, int trials, const std::string& file) {
     std::fprintf(stderr, "onset_bench: the machine check refused: %s\n", refusal->c_str());
     return 2;
   }
-  app.Initialize();
   app.Title = "Ampelwache";
   ProgramForms forms = CreateForms(app, CounterFrequency);
   bench::OnsetProbe probe(app, forms.Form1);

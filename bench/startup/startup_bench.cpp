@@ -55,7 +55,7 @@ std::string Drive(const bench::RecordingBackend& rec, int steps) {
 double TicksToMs(int64_t ticks) { return ticks < 0 ? -1 : static_cast<double>(ticks) / 1e6; }
 
 int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend sdl;
   int64_t sdlReady = sdl.counter();
   if (std::string e = bench::CheckSameClock(sdl); !e.empty()) {
@@ -75,7 +75,6 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
     std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", refusal->c_str());
     return 2;
   }
-  app.Initialize();
   app.Title = "Ampelwache";
   TForm1& Form1 = app.CreateForm<TForm1>(CounterFrequency);
   int64_t boardMade = sdl.counter();

@@ -219,9 +219,9 @@ bool HeadlessBackend::keyDown(int vk) {
 void HeadlessBackend::present(const Bitmap& frame, Rect area) {
   presents_.push_back({area, now_});
   if (presents_.size() > 100000) presents_.erase(presents_.begin(), presents_.begin() + 50000);
-  if (screenBitmap_.width() != frame.width() || screenBitmap_.height() != frame.height())
-    screenBitmap_.setSize(frame.width(), frame.height());
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()});
+  if (screenBitmap_.Width() != frame.Width() || screenBitmap_.Height() != frame.Height())
+    screenBitmap_.setSize(frame.Width(), frame.Height());
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()});
   for (int y = r.Top; y < r.Bottom; ++y) {
     std::copy(frame.scanLine(y) + 3 * r.Left, frame.scanLine(y) + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
   }
@@ -241,12 +241,12 @@ void HeadlessBackend::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   int em = font.pixelSize();
   int advance = std::max(1, em * 6 / 10);
   int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.width() - ext.x) / 2;
+  if (align == Alignment::Center) x = box.Left + (box.Width() - ext.x) / 2;
   if (align == Alignment::Right) x = box.Right - ext.x;
   int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.height() - ext.y) / 2;
+  if (layout == Layout::Center) y = box.Top + (box.Height() - ext.y) / 2;
   if (layout == Layout::Bottom) y = box.Bottom - ext.y;
-  Rect c = clip.intersect(Rect{0, 0, target.width(), target.height()});
+  Rect c = clip.intersect(Rect{0, 0, target.Width(), target.Height()});
   uint32_t color = ColorToRGB(font.Color);
   for (char ch : text) {
     if (ch != ' ') {

@@ -69,7 +69,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   // Borderless at (0, 0) with the desktop's size is full screen with or
   // without a window manager; SDL's desktop full-screen mode keeps its created
   // size where there is none.
-  std::string utf8Title = Cp1252ToUtf8(title);
+  std::string utf8Title = cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN));
   if (!windowOwner_) {
@@ -106,7 +106,7 @@ void SdlBackend::messageBox(std::string_view text) {
   // Before the title is set the platform names its boxes after the program file.
   std::string path = executablePath();
   std::string title = path.substr(path.find_last_of('/') + 1);
-  std::string utf8 = Cp1252ToUtf8(text);
+  std::string utf8 = cp1252ToUtf8(text);
   if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
     std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
 }

@@ -13,7 +13,7 @@ class SurfacePresenter : public Presenter {
     // The surface is asked for each time: SDL makes a new one after a resize.
     Rect r = CopyToSurface(frame, area, SDL_GetWindowSurface(window_));
     if (r.empty()) return;
-    SDL_Rect rect{r.Left, r.Top, r.width(), r.height()};
+    SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
     // Returns after the image has gone to the X server and it has taken it.
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
@@ -50,9 +50,9 @@ class VsyncPresenter : public Presenter {
   bool ok() const { return renderer_ != nullptr; }
 
   void present(const Bitmap& frame, Rect area) override {
-    Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, width_, height_});
+    Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, width_, height_});
     if (r.empty()) return;
-    SDL_Rect rect{r.Left, r.Top, r.width(), r.height()};
+    SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
     SDL_UpdateTexture(texture_.get(), &rect, frame.scanLine(r.Top) + 3 * r.Left, frame.stride());
     refresh();
   }

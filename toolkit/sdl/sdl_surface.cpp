@@ -48,7 +48,7 @@ void CopyRowsMapped(const Bitmap& frame, const Rect& r, SDL_Surface* s) {
 
 Rect CopyToSurface(const Bitmap& frame, Rect area, SDL_Surface* surface) {
   if (!surface) return {};
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, surface->w, surface->h});
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, surface->w, surface->h});
   if (r.empty()) return {};
   bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
   const SDL_PixelFormat* f = surface->format;
