@@ -177,7 +177,12 @@ class ProgramRun {
   }
   // Lets the program run to its end (an Escape given before, or the safety
   // net's termination) and joins its thread.
-  void finish() { backend.finishProgram(); }
+  void finish() {
+    if (started_)
+      backend.finishProgram();
+    else
+      run();
+  }
 
   // The board's model: the live one, or after the run the one it ended with.
   BoardState& state() { return board ? board->state : end.state; }
