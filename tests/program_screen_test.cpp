@@ -88,43 +88,43 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   ProgramRun run;
   const int W = 1024, H = 768;
   tk::Bitmap backdrop = ExpectedBackdrop(W, H);
-  bool gradientOnly = false, titleShown = false, entryClosedBefore = false, entryOpenAfter = false;
   std::string where;
-  run.backend.actionAt(500, [&] {
-    gradientOnly = AreaEquals(run.backend, backdrop, 0, 0, tk::Rect{0, 0, W, H}, where);
-    entryClosedBefore = !State().BoardFlags.EntryOpen && !Board().nam->Visible();
-  });
-  run.backend.actionAt(1050, [&] {
-    entryOpenAfter = State().BoardFlags.EntryOpen && Board().nam->Visible() && Board().kenn->Visible();
-    // The sign plate's middle is no longer the backdrop.
-    titleShown = run.backend.screenPixel(State().BoardLeft + 350, State().BoardTop + 140) != backdrop.pixel(State().BoardLeft + 350, State().BoardTop + 140);
-  });
+  run.start();
+  // Before the first tick: the gradient alone, the entry closed.
+  run.advanceTo(500);
+  EXPECT_TRUE(AreaEquals(run.backend, backdrop, 0, 0, tk::Rect{0, 0, W, H}, where)) << where;
+  EXPECT_FALSE(State().BoardFlags.EntryOpen);
+  EXPECT_FALSE(Board().nam->Visible());
+  // After it: the title has faded in and the entry is open.
+  run.advanceTo(1050);
+  EXPECT_TRUE(State().BoardFlags.EntryOpen);
+  EXPECT_TRUE(Board().nam->Visible() && Board().kenn->Visible());
+  // The sign plate's middle is no longer the backdrop.
+  const int plateX = State().BoardLeft + 350, plateY = State().BoardTop + 140;
+  EXPECT_NE(run.backend.screenPixel(plateX, plateY), backdrop.pixel(plateX, plateY));
+
   // The board during the hold: the board picture on the backdrop, red lamp lit.
   tk::Bitmap composed(701, 385);
   composed.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backdrop, tk::Bounds(161, 191, 701, 385));
   tk::Bitmap board = assets::LoadPicture("board.bmp");
   board.setTransparent(true);
   composed.canvas().Draw(0, 0, board);
-  bool boardShown = false, redLitInHold = false, redDarkAfter = false;
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.backend.actionAt(end + 700, [&] {
-    boardShown = AreaEquals(run.backend, composed, State().BoardLeft, State().BoardTop, tk::Rect{0, 0, 701, 385}, where);
-    redLitInHold = !Board().rotd->Visible() && State().Phase == 2 && !Board().LumoFade1;
-  });
-  run.backend.actionAt(end + 1500, [&] {
-    tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
-    redDarkAfter = Board().rotd->Visible() && AreaEquals(run.backend, rotd, State().BoardLeft + 150, State().BoardTop + 3,
-                                                         tk::Rect{0, 0, rotd.Width(), rotd.Height()}, where);
-  });
-  run.backend.setStopAt(end + 2000);
-  run.run();
-  EXPECT_TRUE(gradientOnly) << where;
-  EXPECT_TRUE(entryClosedBefore);
-  EXPECT_TRUE(entryOpenAfter);
-  EXPECT_TRUE(titleShown);
-  EXPECT_TRUE(boardShown) << where;
-  EXPECT_TRUE(redLitInHold);
-  EXPECT_TRUE(redDarkAfter) << where;
+  run.advanceTo(end + 700);
+  EXPECT_TRUE(AreaEquals(run.backend, composed, State().BoardLeft, State().BoardTop, tk::Rect{0, 0, 701, 385}, where))
+      << where;
+  EXPECT_FALSE(Board().rotd->Visible());
+  EXPECT_EQ(State().Phase, 2);
+  EXPECT_FALSE(Board().LumoFade1);
+  // After the hold, with the pedals up, the red lamp is dark.
+  run.advanceTo(end + 1500);
+  tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
+  EXPECT_TRUE(Board().rotd->Visible());
+  EXPECT_TRUE(AreaEquals(run.backend, rotd, State().BoardLeft + 150, State().BoardTop + 3,
+                         tk::Rect{0, 0, rotd.Width(), rotd.Height()}, where))
+      << where;
+  run.backend.terminateAt(run.now());
+  run.finish();
 }
 
 // The board area of the screen as a picture of its own.
@@ -276,15 +276,17 @@ TEST(ScreenSequence, EndingInTheTitlePhaseFreesItsPictures) {
 
 TEST(ScreenSequence, CloseRequestIsIgnoredAndATerminationSignalEndsLikeEscape) {
   ProgramRun run;
-  double ready = run.enterAndReachTest();
-  run.backend.closeRequestAt(ready + 100);
-  bool stillRunning = false;
-  run.backend.actionAt(ready + 200, [&] { stillRunning = !run.app->Terminated() && Board().Visible(); });
-  run.backend.terminateAt(ready + 300);
-  run.backend.setStopAt(ready + 60000);
-  run.run();
-  EXPECT_TRUE(stillRunning);
-  EXPECT_LT(run.backend.nowMs(), ready + 1000);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enterAndReachTestNow();
+  run.backend.closeRequestAt(run.now());
+  run.advanceBy(100);
+  EXPECT_FALSE(run.app->Terminated());
+  EXPECT_TRUE(Board().Visible());
+  run.backend.terminateAt(run.now());
+  run.advanceBy(1000);
+  EXPECT_TRUE(run.backend.programEnded());
+  run.finish();
   // The run's average reached the profile file on the way out.
   EXPECT_NE(run.profileText().find("[173940]"), std::string::npos);
 }
