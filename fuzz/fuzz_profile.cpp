@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/ini_text.h"
 

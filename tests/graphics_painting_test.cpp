@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/case_name.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/canvas.h"
 

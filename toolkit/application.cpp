@@ -53,6 +53,7 @@ bool Application::Run() {
       return false;
     }
     windowOpen_ = true;
+    windowOpened_ = true;
     ScreenInfo s = backend_->screen();
     frame_.setSize(s.width, s.height);
     dirty_ = Rect{0, 0, s.width, s.height};
@@ -107,8 +108,10 @@ void Application::EndForLostDisplay() {
 void Application::ShowException(const std::exception& e) {
   try {
     backend_->messageBox(e.what());
-  } catch (...) {
-    // The error display itself failed; there is no one left to tell.
+  } catch (const std::exception& failed) {
+    // The error display itself failed: the error still reaches a person, on
+    // the standard error stream.
+    std::fprintf(stderr, "Ampelwache: %s (the message box failed: %s)\n", e.what(), failed.what());
   }
 }
 

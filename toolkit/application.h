@@ -89,6 +89,8 @@ class Application {
   [[noreturn]] void EndForLostDisplay();
   static constexpr int kDisplayLostExitCode = 3;
 
+  // Whether Run opened the window (the program has run).
+  bool windowOpened() const { return windowOpened_; }
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 
@@ -157,7 +159,8 @@ class Application {
   int nextTimerId_ = 1;
   bool quitPosted_ = false;
   bool terminated_ = false;
-  bool windowOpen_ = false;
+  bool windowOpen_ = false;    // painting reaches the screen
+  bool windowOpened_ = false;  // Run opened it, also once the display is lost
   bool lowLatency_ = false;
   int loopDepth_ = 0;
   bool keyRepeated_ = false;

@@ -45,9 +45,6 @@ class Bitmap {
   int bitsPerPixel() const { return bitsPerPixel_; }
   void setSourceBitsPerPixel(int bpp) { bitsPerPixel_ = bpp; }
 
-  // Releases nothing here (there is no device handle); kept so the lifetimes
-  // in the drawing code read as they are meant.
-
   uint8_t* data() { return pixels_.data(); }
   const uint8_t* data() const { return pixels_.data(); }
   size_t byteSize() const { return pixels_.size(); }

@@ -20,7 +20,7 @@ class IniFile::Snapshot {
 
   const FileInfo& info() const { return info_; }
 
-  std::optional<std::string> Find(std::string_view section, std::string_view key) const {
+  std::optional<std::string> find(std::string_view section, std::string_view key) const {
     if (!index_ && !indexFailed_) {
       try {
         index_ = std::make_unique<ini_text::Index>(text_);
@@ -29,7 +29,7 @@ class IniFile::Snapshot {
       }
     }
     if (!index_) return ini_text::find(text_, section, key);
-    std::optional<std::string_view> value = index_->Find(section, key);
+    std::optional<std::string_view> value = index_->find(section, key);
     return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
   }
 
@@ -64,7 +64,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (content.status != ReadStatus::Ok) return std::string(def);
     snapshot_ = std::make_shared<const Snapshot>(std::move(content.bytes), content.info);
   }
-  std::optional<std::string> value = snapshot_->Find(section, key);
+  std::optional<std::string> value = snapshot_->find(section, key);
   return value ? std::move(*value) : std::string(def);
 }
 

@@ -198,7 +198,7 @@ Index::Index(std::string_view text) : text_(text) {
   }
 }
 
-std::optional<std::string_view> Index::Find(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> Index::find(std::string_view section, std::string_view key) const {
   const uint64_t hash = HashNames(HashName(section), key);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {

@@ -33,7 +33,7 @@ std::optional<std::string> find(std::string_view text, std::string_view section,
 class Index {
  public:
   explicit Index(std::string_view text);
-  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+  std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
  private:
   // An entry's names and value as offsets into the text: the first entry of

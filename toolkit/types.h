@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tk {
 
@@ -95,11 +96,21 @@ constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_CLOSE = 0x0010;
 
-// An error the platform raises (an INI file that cannot be written, ...). Its
-// message reaches the default error display when it escapes a handler.
+// The toolkit's one way to fail: an error the platform raises (an INI file
+// that cannot be written, a picture that cannot be read, ...). It carries the
+// system's own message where there is one (errno), and reaches the
+// application's default error display when it escapes a handler.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& what) : std::runtime_error(what) {}
+  // what, then the system's message for errno value systemError.
+  Error(const std::string& what, int systemError)
+      : std::runtime_error(what + ": " + std::generic_category().message(systemError)), system_(systemError) {}
+  // The errno value the system gave, 0 when the toolkit found the fault itself.
+  int systemError() const { return system_; }
+
+ private:
+  int system_ = 0;
 };
 
 }  // namespace tk

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
-#include "results/scramble.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
+#include "store/scramble.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/ini_text.h"
 

@@ -1,7 +1,7 @@
-#include "results/profile_rows.h"
+#include "store/profile_rows.h"
 
-#include "results/profile_names.h"
-#include "results/scramble.h"
+#include "store/profile_names.h"
+#include "store/scramble.h"
 
 namespace {
 
