@@ -5,10 +5,11 @@
 # Source it, then call e2e_setup PROGRAM. Every wait is bounded; every process
 # started here is ended by the exit trap, also when a test fails.
 #
-#   e2e_init                       temp dir, private lock dir, cleanup at exit
+#   e2e_init                       temp dir, private runtime dir, cleanup at exit
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
-#   e2e_start_xvfb [WxHxDEPTH]     an Xvfb on a free display; exports DISPLAY
-#   e2e_launch [ARGS...]           starts the copy; sets E2E_PID (its pid)
+#   e2e_start_xvfb [WxHxDEPTH [XVFB-ARGS...]]  an Xvfb on a free display; exports DISPLAY
+#   e2e_start_icewm                icewm with its taskbar on that display, once it is up
+#   e2e_launch [ARGS...]           starts the copy with ARGS; sets E2E_PID (its pid)
 #   e2e_find_window NAME [SECS]    prints the id of a window of that name
 #   e2e_geometry ID                prints WxH+X+Y of a window
 #   e2e_wait_exit PID [SECS]       waits for the end; sets E2E_RC (exit code)
@@ -53,8 +54,8 @@ e2e_cleanup() {
 }
 
 # e2e_init: a private directory for this run, cleaned up at exit, with a
-# private runtime directory (the single-instance lock lives there), so runs
-# may go side by side.
+# private runtime directory. Runs may go side by side: the single-instance
+# claim is per display, and each run has its own Xvfb.
 e2e_init() {
   command -v Xvfb >/dev/null || e2e_fail "Xvfb is not installed"
   command -v xdotool >/dev/null || e2e_fail "xdotool is not installed"
@@ -82,9 +83,10 @@ e2e_setup() {
 # number to us when it is ready to take clients.
 e2e_start_xvfb() {
   local geometry="${1:-1024x768x24}"
+  shift || true
   local fifo="$E2E_TMP/displayfd"
   : >"$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fifo" \
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$fifo" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=("$!")
   local n=""
@@ -101,6 +103,26 @@ e2e_start_xvfb() {
     sleep 0.05
   done
   e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+# e2e_start_icewm: a window manager with a panel (icewm's taskbar along the
+# bottom), with its default settings (a private HOME); returns once it
+# manages the screen and its taskbar is shown.
+e2e_start_icewm() {
+  command -v icewm >/dev/null || e2e_fail "icewm is not installed"
+  mkdir -p "$E2E_TMP/home"
+  HOME="$E2E_TMP/home" icewm >"$E2E_TMP/icewm.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  for _ in $(seq 1 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+      xwininfo -root -tree 2>/dev/null | grep -q '"TaskBar"'; then
+      # Give the taskbar the moment it takes to paint.
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.05
+  done
+  e2e_fail "icewm did not start: $(cat "$E2E_TMP/icewm.log")"
 }
 
 e2e_launch() {

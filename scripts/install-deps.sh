@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config g++
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
+  libx11-dev libxkbcommon-dev
   libcairo2-dev libpixman-1-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick xfonts-base libxtst-dev python3
+  xvfb xdotool x11-utils imagemagick xfonts-base libxtst-dev python3 icewm
 )
 
 missing=()

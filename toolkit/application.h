@@ -6,7 +6,7 @@
 //   ProcessMessages     - handles all pending messages, then paints what is invalid
 //   Run                 - shows the main form, loops until terminated, destroys forms
 //   Terminate           - posts the quit message; Terminated() once it was met
-//   WaitForWork         - blocks until input, the next timer or a deadline
+//   waitForWork         - blocks until input, the next timer or a deadline
 //
 // Messages are handled in this order, as on the original platform: posted and
 // input messages first, then painting of invalid areas, then due timer ticks.
@@ -54,7 +54,6 @@ class Application {
 
   Backend& backend() const { return *backend_; }
 
-  void Initialize() {}
   std::string Title;
 
   // Creates a form and runs its onCreate; the first form created is the main form.
@@ -81,6 +80,17 @@ class Application {
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
 
+  // The end when the display is lost for good, called by the backend from
+  // wherever it noticed, with loops and handlers of the forms still on the
+  // stack: nothing returns into them. The forms are destroyed in order, as at
+  // the end of the loop, so they save what an Escape would have them save;
+  // then one line on standard error and the process ends with
+  // kDisplayLostExitCode. The display is not touched again.
+  [[noreturn]] void EndForLostDisplay();
+  static constexpr int kDisplayLostExitCode = 3;
+
+  // Whether Run opened the window (the program has run).
+  bool windowOpened() const { return windowOpened_; }
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 
@@ -90,19 +100,20 @@ class Application {
   // Waits for input or the next timer tick, at most maxMs milliseconds; what
   // arrives is queued for the next ProcessMessages. Loops that wait by
   // processing messages call this to give the processor back.
-  void WaitForWork(int64_t maxMs);
+  void waitForWork(int64_t maxMs);
   // While set, waits poll in short slices instead of blocking, so input is
   // taken the moment it arrives (for a timed window of at most a second).
   void setLowLatencyWait(bool on) { lowLatency_ = on; }
   bool lowLatencyWait() const { return lowLatency_; }
-  // Like WaitForWork, but for a deadline on the counter; never dispatches.
-  void WaitUntil(int64_t deadline);
+  // Like waitForWork, but for a deadline on the counter; never dispatches.
+  void waitUntil(int64_t deadline);
 
   // Time as the counter gives it.
   int64_t now() const;
   int64_t msToTicks(int64_t ms) const;
 
-  // The text the key typed when last pressed ("" for none).
+  // The text the key typed at its last release, with the modifiers and locks
+  // of that moment ("" for none).
   std::string typedText(int vk) const;
 
   // Used by forms, controls and timers.
@@ -118,7 +129,7 @@ class Application {
   int loopDepth() const { return loopDepth_; }
   // While a key-down is dispatched: whether it is an auto-repeat of a key
   // held down, not a new press (the platform's previous-key-state bit).
-  bool KeyRepeated() const { return keyRepeated_; }
+  bool keyRepeated() const { return keyRepeated_; }
   Bitmap& frame() { return frame_; }
 
  private:
@@ -148,7 +159,8 @@ class Application {
   int nextTimerId_ = 1;
   bool quitPosted_ = false;
   bool terminated_ = false;
-  bool windowOpen_ = false;
+  bool windowOpen_ = false;    // painting reaches the screen
+  bool windowOpened_ = false;  // Run opened it, also once the display is lost
   bool lowLatency_ = false;
   int loopDepth_ = 0;
   bool keyRepeated_ = false;

@@ -4,6 +4,8 @@
 // harness reads the first frame and the fades off this record.
 #pragma once
 
+#include "board/board_state.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,8 @@ class RecordingBackend : public tk::Backend {
   int boardPresents(int phase) const { return boardPresents_[phase].load(); }
   // The board area (set before the first present).
   void setBoardArea(tk::Rect area) { boardArea_ = area; }
+  // The board whose phase each present is counted under.
+  void setBoard(const BoardState& board) { board_ = &board; }
   // Read after the loop has ended.
   const std::vector<PresentRecord>& presents() const { return presents_; }
 
@@ -40,6 +44,10 @@ class RecordingBackend : public tk::Backend {
   void messageBox(std::string_view text) override { inner_.messageBox(text); }
   void showCursor(bool shown) override { inner_.showCursor(shown); }
   std::string executablePath() override { return inner_.executablePath(); }
+  std::string executablePathError() override { return inner_.executablePathError(); }
+  void setDisplayLostHandler(std::function<void()> handler) override {
+    inner_.setDisplayLostHandler(std::move(handler));
+  }
   void drawText(tk::Bitmap& target, tk::Rect box, tk::Rect clip, const tk::Font& font, std::string_view text,
                 tk::Alignment align, tk::Layout layout) override {
     inner_.drawText(target, box, clip, font, text, align, layout);
@@ -51,6 +59,7 @@ class RecordingBackend : public tk::Backend {
  private:
   tk::Backend& inner_;
   tk::Rect boardArea_{};
+  const BoardState* board_ = nullptr;
   int64_t windowOpened_ = 0;
   std::vector<PresentRecord> presents_;
   std::atomic<int> boardPresents_[3] = {0, 0, 0};
