@@ -34,14 +34,14 @@ std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, st
     line += CsvField(text);
   };
   field(decidedAt);
-  field(tk::Cp1252ToUtf8(trial.nickname));
+  field(tk::cp1252ToUtf8(trial.nickname));
   field(runStartedAt);
   field(std::to_string(trialNumber));
   field(std::to_string(trial.pattern));
   field(std::to_string(trial.waitMs));
   field(OutcomeName(trial.outcome));
   field(trial.reactionUs ? std::to_string(*trial.reactionUs) : "");
-  field(tk::Cp1252ToUtf8(trial.shown));
+  field(tk::cp1252ToUtf8(trial.shown));
   field(std::to_string(trial.average));
   return line;
 }
