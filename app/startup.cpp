@@ -40,7 +40,7 @@ TForm3& CreateBestListForm(tk::Application& app, TForm1& board) {
   return list;
 }
 
-int RunProgram(tk::Backend& backend) {
+int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::Application app(backend);
   app.ProcessMessages();
 
@@ -65,7 +65,7 @@ int RunProgram(tk::Backend& backend) {
     return 1;
   } else {
     app.Title = "Ampelwache";
-    CreateForms(app, CounterFrequency);
+    CreateForms(app, CounterFrequency).Form1.reportTrialsTo(report);
     // After a loop Run has destroyed the forms. Without a window they are
     // still there and go with the application below; the best list then
     // finds no run to enter or save.

@@ -37,5 +37,5 @@ TForm3::ResultSource RunResult(tk::Application& app, TForm1& board);
 
 // Runs the program on a backend, from the first message processing to the
 // end of the loop: returns the process's exit code. The caller raises the
-// priority first.
-int RunProgram(tk::Backend& backend);
+// priority first. report, when given, is told of every decided trial.
+int RunProgram(tk::Backend& backend, TrialReport* report = nullptr);

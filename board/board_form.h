@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board/board_state.h"
+#include "board/trial_report.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/control.h"
@@ -36,6 +38,9 @@ class TForm1 : public tk::Form {
   // The best list the board opens on B; the main block attaches it once it
   // has created it.
   void attachBestList(TForm3& list) { Form3 = &list; }
+  // Whoever is told of each decided trial (a record the user asked for);
+  // without one the board reports nothing.
+  void reportTrialsTo(TrialReport* report) { trialReport_ = report; }
 
   BoardState state;
   const int64_t CounterFrequency;
@@ -96,8 +101,11 @@ class TForm1 : public tk::Form {
   void ComposeTitle();
   void RunPhaseOneSteps();
   void HoldBoard();
+  // Tells the listener, if any, how the trial just decided went.
+  void ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs = std::nullopt);
 
   TForm3* Form3 = nullptr;
+  TrialReport* trialReport_ = nullptr;
 
  public:
   // The pictures FormCreate makes, each freed once it has served.

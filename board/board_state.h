@@ -22,6 +22,7 @@ struct BoardState {
   uint8_t Phase = 0;  // 0 title and entry, 1 fade to the board, 2 test; only moves forward
   TBoardFlags BoardFlags;
   uint8_t LampPattern = 0;  // 1 left, 2 right, 3 .. 7 hold, 0 none
+  uint32_t WaitMs = 0;      // the random wait drawn for the current trial
   // The start values count as one result of 999 ms.
   uint32_t TrialCount = 1;
   uint32_t TotalMs = 999;

@@ -67,7 +67,8 @@ void TForm1::ArmTrial() {
   state.BoardFlags.WaitingForLamps = true;
   state.BoardFlags.ErrorShown = false;
   ++state.TrialCount;
-  Timer1->setInterval(DrawWaitMs());
+  state.WaitMs = DrawWaitMs();
+  Timer1->setInterval(state.WaitMs);
 }
 
 // Two stages: half the trials take any of the seven patterns, the other half
@@ -168,10 +169,18 @@ void TForm1::MeasureReaction() {
   state.DisplayShown = true;
   Timer1->setInterval(0);
   state.GreenLit = true;
+  ReportTrial(TrialOutcome::Hit, static_cast<int64_t>(std::llround(static_cast<double>(ticks) * 1e6 /
+                                                                   static_cast<double>(CounterFrequency))));
 }
 
 void TForm1::TrialError() {
   if (state.BoardFlags.ErrorShown) return;
+  // Why, for the record: before the lamps, the window run out (its tick
+  // stopped it before coming here), or a release under the lamps.
+  TrialOutcome cause = state.BoardFlags.WaitingForLamps || state.OnsetPending ? TrialOutcome::Early
+                       : !Timer2->running()                                 ? TrialOutcome::Miss
+                       : state.LampPattern > 2                              ? TrialOutcome::HoldBroken
+                                                                            : TrialOutcome::WrongPedal;
   Timer1->setInterval(0);
   Timer2->setInterval(0);
   SetTimedWindow(false);
@@ -182,6 +191,7 @@ void TForm1::TrialError() {
   state.BoardFlags.WaitingForLamps = false;
   state.BoardFlags.ErrorShown = true;
   AlertBeep();
+  ReportTrial(cause);
 }
 
 void TForm1::ScoreResult(int64_t value) {
@@ -202,6 +212,7 @@ void TForm1::Timer2Timer(tk::Timer*) {
     state.Display = "- - -";
     state.DisplayShown = true;
     ScoreResult(-1);
+    ReportTrial(TrialOutcome::HoldPassed);
   } else {
     TrialError();
   }
@@ -229,3 +240,9 @@ void TForm1::HideYellows() {
 }
 
 void TForm1::AlertBeep() { tk::MessageBeep(0); }
+
+void TForm1::ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs) {
+  if (!trialReport_) return;
+  trialReport_->trialDecided(
+      {state.Nickname, state.LampPattern, state.WaitMs, outcome, reactionUs, state.Display, state.CurrentAverage});
+}

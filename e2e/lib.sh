@@ -9,7 +9,7 @@
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
 #   e2e_start_xvfb [WxHxDEPTH [XVFB-ARGS...]]  an Xvfb on a free display; exports DISPLAY
 #   e2e_start_icewm                icewm with its taskbar on that display, once it is up
-#   e2e_launch                     starts the copy; sets E2E_PID (its pid)
+#   e2e_launch [ARGS...]           starts the copy with ARGS; sets E2E_PID (its pid)
 #   e2e_find_window NAME [SECS]    prints the id of a window of that name
 #   e2e_geometry ID                prints WxH+X+Y of a window
 #   e2e_wait_exit PID [SECS]       waits for the end; sets E2E_RC (exit code)
@@ -126,7 +126,7 @@ e2e_start_icewm() {
 }
 
 e2e_launch() {
-  "$E2E_PROGRAM" >>"$E2E_TMP/program.out" 2>>"$E2E_TMP/program.err" &
+  "$E2E_PROGRAM" "$@" >>"$E2E_TMP/program.out" 2>>"$E2E_TMP/program.err" &
   E2E_PID="$!"
   E2E_PIDS+=("$E2E_PID")
 }

@@ -23,7 +23,8 @@ ALLOWED = {
     "store": TOOLKIT,
     "results": BASE,
     "board": BASE | {"results"},
-    "app": BASE | {"results", "board"},
+    "record": TOOLKIT | {"board"},
+    "app": BASE | {"results", "board", "record"},
     # The tools beside the program: the machine check runs on the toolkit,
     # the report reads record files alone.
     "check": TOOLKIT,

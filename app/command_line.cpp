@@ -1,0 +1,23 @@
+#include "app/command_line.h"
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  auto refuse = [&line](std::string why) {
+    line.action = CommandLine::Refuse;
+    line.error = std::move(why);
+    return line;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Help;
+    } else if (arg == "--record") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return refuse("--record needs a file");
+      if (!line.recordPath.empty()) return refuse("--record given twice");
+      line.recordPath = args[++i];
+    } else {
+      return refuse("unknown option " + arg);
+    }
+  }
+  return line;
+}

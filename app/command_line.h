@@ -1,0 +1,16 @@
+// The program's options. A plain start has none and behaves as it always
+// did; every option is something a user asks for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* kUsage = "usage: ampelwache [--record FILE]";
+
+struct CommandLine {
+  enum Action { Run, Help, Refuse } action = Run;
+  std::string recordPath;  // --record FILE: one CSV line a decided trial ("" for none)
+  std::string error;       // Refuse: what is wrong with the options
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);

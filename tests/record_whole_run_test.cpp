@@ -1,0 +1,187 @@
+// The record of a whole run on the headless backend: every decided trial is
+// reported once, as the board showed it, and the CSV file holds the same.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "record/trial_record.h"
+#include "tests/program_run_support.h"
+
+namespace {
+
+using testrun::Board;
+using testrun::ProgramRun;
+using testrun::State;
+
+// Keeps every report and passes it on to the file.
+class Recorder : public TrialReport {
+ public:
+  explicit Recorder(TrialRecord& file) : file_(file) {}
+  void trialDecided(const DecidedTrial& trial) override {
+    trials.push_back(trial);
+    file_.trialDecided(trial);
+  }
+  std::vector<DecidedTrial> trials;
+
+ private:
+  TrialRecord& file_;
+};
+
+// What the board showed for a decided trial, read off the form.
+struct Seen {
+  int pattern;
+  double waitMs;            // from arming to the onset (0 for an early release)
+  double reactionMs = -1;   // a hit's release after the onset
+  std::string display, average;
+  TrialOutcome outcome;
+};
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
+  ProgramRun run;
+  std::string error;
+  auto file = TrialRecord::open((run.dir / "record.csv").string(), error);
+  ASSERT_TRUE(file) << error;
+  Recorder recorder(*file);
+  run.create();
+  Board().reportTrialsTo(&recorder);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enterAndReachTestNow("KL,UE", "12345");
+
+  // Each way a trial can go, in turn, until every one was seen: too early,
+  // then by pattern a hit, the wrong pedal or no release, a hold held or
+  // broken.
+  std::vector<Seen> seen;
+  std::set<TrialOutcome> outcomes;
+  int singles = 0, holds = 0;
+  for (int trial = 0; trial < 80 && outcomes.size() < 6; ++trial) {
+    double armed = run.now();
+    run.pressBothPedals();
+    if (trial == 0) {
+      // Before the lamps: the wait is at least 100 ms.
+      run.advanceBy(50);
+      run.releaseLeft();
+      run.advanceBy(20);
+      seen.push_back({State().LampPattern, 0, -1, State().Display, std::to_string(State().CurrentAverage),
+                      TrialOutcome::Early});
+    } else {
+      ASSERT_TRUE(run.advanceToOnset());
+      double onset = run.onsetMs();
+      int pattern = State().LampPattern;
+      TrialOutcome outcome;
+      double reaction = -1;
+      if (pattern <= 2) {
+        const TrialOutcome kinds[] = {TrialOutcome::Hit, TrialOutcome::WrongPedal, TrialOutcome::Miss};
+        outcome = kinds[singles++ % 3];
+        bool left = (pattern == 1) == (outcome == TrialOutcome::Hit);
+        if (outcome != TrialOutcome::Miss) {
+          reaction = 180 + 7 * trial;
+          run.advanceTo(onset + reaction);
+          left ? run.releaseLeft() : run.releaseRight();
+        }
+      } else {
+        outcome = holds++ % 2 ? TrialOutcome::HoldBroken : TrialOutcome::HoldPassed;
+        if (outcome == TrialOutcome::HoldBroken) {
+          run.advanceTo(onset + 300);
+          run.releaseRight();
+        }
+      }
+      run.advanceTo(onset + (reaction >= 0 ? reaction + 30 : outcome == TrialOutcome::HoldBroken ? 330 : 1100));
+      seen.push_back({pattern, onset - armed, outcome == TrialOutcome::Hit ? reaction : -1, State().Display,
+                      std::to_string(State().CurrentAverage), outcome});
+    }
+    outcomes.insert(seen.back().outcome);
+    run.advanceBy(20);
+    run.releaseLeft();
+    run.advanceBy(10);
+    run.releaseRight();
+    run.advanceBy(170);
+  }
+  ASSERT_EQ(outcomes.size(), 6u) << "not every outcome came up in 80 trials";
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
+  file->finish();
+  EXPECT_EQ(file->lastError(), "");
+
+  ASSERT_EQ(recorder.trials.size(), seen.size()) << "a trial reported twice, or not at all";
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("trial " + std::to_string(i + 1));
+    const DecidedTrial& t = recorder.trials[i];
+    EXPECT_EQ(t.nickname, "KL,UE");
+    EXPECT_EQ(t.outcome, seen[i].outcome);
+    EXPECT_EQ(t.shown, seen[i].display);
+    EXPECT_EQ(std::to_string(t.average), seen[i].average);
+    EXPECT_GE(t.waitMs, 100u);
+    EXPECT_LE(t.waitMs, 3500u);
+    if (seen[i].outcome != TrialOutcome::Early) {
+      EXPECT_EQ(t.pattern, seen[i].pattern);
+      EXPECT_NEAR(t.waitMs, seen[i].waitMs, 1.0);
+    } else {
+      EXPECT_EQ(t.shown, "Fehler");
+    }
+    if (seen[i].outcome == TrialOutcome::Hit) {
+      ASSERT_TRUE(t.reactionUs.has_value());
+      EXPECT_NEAR(static_cast<double>(*t.reactionUs), seen[i].reactionMs * 1000, 1.0);
+      EXPECT_EQ(t.shown, std::to_string(static_cast<int>(seen[i].reactionMs)));
+    } else {
+      EXPECT_FALSE(t.reactionUs.has_value());
+    }
+    if (seen[i].outcome == TrialOutcome::HoldPassed) {
+      EXPECT_EQ(t.shown, "- - -");
+    }
+  }
+
+  // The file: the header, then one line a trial with the same figures.
+  std::ifstream in(run.dir / "record.csv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::vector<std::string> lines;
+  std::string text = bytes.str();
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  ASSERT_EQ(lines.size(), seen.size() + 1);
+  EXPECT_EQ(lines[0], kRecordHeader);
+  std::string runStarted;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    std::vector<std::string> f = SplitCsv(lines[i + 1]);
+    ASSERT_EQ(f.size(), 10u);
+    const DecidedTrial& t = recorder.trials[i];
+    EXPECT_EQ(f[0].size(), 23u);  // YYYY-MM-DD HH:MM:SS.mmm
+    EXPECT_EQ(f[1], "KL,UE");
+    if (i == 0) runStarted = f[2];
+    EXPECT_EQ(f[2], runStarted) << "one run start on every line";
+    EXPECT_EQ(f[3], std::to_string(i + 1));
+    EXPECT_EQ(f[4], std::to_string(t.pattern));
+    EXPECT_EQ(f[5], std::to_string(t.waitMs));
+    EXPECT_EQ(f[6], OutcomeName(t.outcome));
+    EXPECT_EQ(f[7], t.reactionUs ? std::to_string(*t.reactionUs) : "");
+    EXPECT_EQ(f[8], seen[i].display);
+    EXPECT_EQ(f[9], seen[i].average);
+  }
+  EXPECT_EQ(text.find("12345"), std::string::npos) << "the code never goes into the record";
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "toolkit/append_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_BINARY)
+#define AW_SYNC _commit
+#define AW_MODE (_S_IREAD | _S_IWRITE)
+#else
+#include <unistd.h>
+#define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC)
+#define AW_SYNC fsync
+#define AW_MODE 0644
+#endif
+
+namespace tk {
+
+namespace {
+std::string SystemError() { return std::strerror(errno); }
+}  // namespace
+
+std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, size_t headLimit, std::string& head,
+                                             std::string& error) {
+  head.clear();
+  int fd = ::open(path.c_str(), AW_OPEN_FLAGS, AW_MODE);
+  if (fd < 0) {
+    error = SystemError();
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISREG(st.st_mode) ? SystemError() : "not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  head.resize(headLimit);
+  size_t got = 0;
+  while (got < headLimit) {
+    auto n = ::read(fd, head.data() + got, static_cast<unsigned>(headLimit - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = SystemError();
+      ::close(fd);
+      return nullptr;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  head.resize(got);
+  bool endsAtLine = st.st_size == 0;
+  if (!endsAtLine) {
+    char last = 0;
+    if (::lseek(fd, -1, SEEK_END) >= 0 && ::read(fd, &last, 1) == 1) endsAtLine = last == '\n';
+  }
+  return std::make_unique<AppendFile>(Opened{fd, endsAtLine}, path);
+}
+
+AppendFile::~AppendFile() {
+  AW_SYNC(fd_);
+  ::close(fd_);
+}
+
+bool AppendFile::append(std::string_view bytes, std::string& error) {
+  if (bytes.empty()) return true;
+  bool endsAtLine = bytes.back() == '\n';
+  while (!bytes.empty()) {
+    auto n = ::write(fd_, bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? SystemError() : "nothing could be written";
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  endsAtLine_ = endsAtLine;
+  return true;
+}
+
+bool AppendFile::sync(std::string& error) {
+  if (AW_SYNC(fd_) == 0) return true;
+  error = SystemError();
+  return false;
+}
+
+}  // namespace tk
