@@ -24,7 +24,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -D_POSIX_THREAD_SAFE_FUNCTIONS")
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -D_POSIX_THREAD_SAFE_FUNCTIONS")
 
-find_program(AMPELWACHE_WINE wine)
-if(AMPELWACHE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${AMPELWACHE_WINE})
-endif()
+# Tests run under Wine, in a throwaway prefix of the build directory.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
