@@ -25,4 +25,4 @@ set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -D_POSIX_THREAD_SAFE_F
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -D_POSIX_THREAD_SAFE_FUNCTIONS")
 
 # Tests run under Wine, in a throwaway prefix of the build directory.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --tests ${CMAKE_BINARY_DIR}/wine-prefix)

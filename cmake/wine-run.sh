@@ -2,6 +2,13 @@
 # Runs a Windows program of the cross build under Wine: the tests' emulator.
 #
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
+#   wine-run.sh PREFIX            only makes the prefix and starts its server
+#   wine-run.sh --tests PREFIX PROGRAM [ARGS...]
+#                                 for ctest: a program that has ended but whose
+#                                 Wine process then failed in glibc's loader on
+#                                 the way out ("Inconsistency detected by
+#                                 ld.so: dl-fini.c", a Wine fault seen about
+#                                 once in a thousand runs here) is run once more
 #
 # PREFIX is a throwaway Wine prefix of the build directory. Its first use
 # makes it (a few seconds, once; parallel callers wait for the first) and sets
@@ -11,6 +18,11 @@
 # falls back to a sans face). A persistent wineserver is started first, so
 # each run costs a fraction of a second instead of two.
 set -euo pipefail
+tests=""
+if [ "${1:-}" = --tests ]; then
+  tests=1
+  shift
+fi
 prefix="$1"
 shift
 export WINEPREFIX="$prefix"
@@ -33,4 +45,18 @@ mkdir -p "$(dirname "$prefix")"
   fi
 ) 9>"$prefix.lock"
 wineserver -p 2>/dev/null || true
-exec wine "$@"
+[ $# -gt 0 ] || exit 0
+[ -n "$tests" ] || exec wine "$@"
+
+errors="$(mktemp)"
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2; do
+  rc=0
+  wine "$@" 2>"$errors" || rc=$?
+  cat "$errors" >&2
+  if [ "$rc" -ne 0 ] && [ "$attempt" = 1 ] && grep -q "Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
+    echo "wine-run.sh: Wine's loader failed after the program ended; running it once more" >&2
+    continue
+  fi
+  exit "$rc"
+done

@@ -68,7 +68,8 @@ bl_lamps() {
 bl_display() {
   local out
   if [[ "$BL_READER" == *.exe ]]; then
-    out="$("${E2E_LAUNCH[@]:0:3}" "$BL_READER" "$1" | tr -d '\r')" || e2e_fail "the display reader failed on $1"
+    out="$("${E2E_WINE_RUN[@]}" --tests "$E2E_WINE_PREFIX" "$BL_READER" "$1" | tr -d '\r')" ||
+      e2e_fail "the display reader failed on $1"
   else
     out="$("$BL_READER" "$1")" || e2e_fail "the display reader failed on $1"
   fi

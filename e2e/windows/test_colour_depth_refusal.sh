@@ -26,7 +26,7 @@ e2e_wait_exit "$E2E_PID" 10 || e2e_fail "the program did not end after Enter"
 [ "$E2E_RC" = 0 ] || e2e_fail "exit code $E2E_RC"
 
 # The reference, drawn on the same screen by MessageBoxA.
-"${E2E_LAUNCH[@]:0:3}" "$tool" "Farbtiefe muss mindestens 24 Bit betragen" >/dev/null 2>&1 &
+"${E2E_WINE_RUN[@]}" "$E2E_WINE_PREFIX" "$tool" "Farbtiefe muss mindestens 24 Bit betragen" >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 ref="$(e2e_find_window Ampelwache 20)" || e2e_fail "no reference box"
 e2e_wait_painted "$ref" || true
