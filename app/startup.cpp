@@ -27,12 +27,23 @@ int RunProgram(tk::Backend& backend) {
   app.ProcessMessages();
 
   tk::InstanceGuard guard(kInstanceName);
-  // No claim could be made, or another copy holds it: end at once and
-  // silently, touching nothing.
-  if (!guard.created() || !guard.acquired()) return 0;
+  if (!guard.created()) {
+    // Without a claim a second copy could run: refuse, and say why.
+    std::fprintf(stderr, "Ampelwache: the single-instance claim cannot be taken (%s)\n", guard.error().c_str());
+    return 1;
+  }
+  // Another copy holds the claim: end at once and silently, touching nothing.
+  if (!guard.acquired()) return 0;
 
   if (auto refusal = CheckMachine(backend)) {
     tk::ShowMessage(*refusal);
+  } else if (backend.executablePath().empty()) {
+    // The profile file lives beside the executable: without its path there
+    // is no profile to use.
+    std::fprintf(stderr,
+                 "Ampelwache: the program's own path cannot be read, so its profile file cannot be found (%s)\n",
+                 backend.executablePathError().c_str());
+    return 1;
   } else {
     app.Initialize();
     app.Title = "Ampelwache";

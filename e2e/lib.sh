@@ -5,9 +5,9 @@
 # Source it, then call e2e_setup PROGRAM. Every wait is bounded; every process
 # started here is ended by the exit trap, also when a test fails.
 #
-#   e2e_init                       temp dir, private lock dir, cleanup at exit
+#   e2e_init                       temp dir, private runtime dir, cleanup at exit
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
-#   e2e_start_xvfb [WxHxDEPTH]     an Xvfb on a free display; exports DISPLAY
+#   e2e_start_xvfb [WxHxDEPTH [XVFB-ARGS...]]  an Xvfb on a free display; exports DISPLAY
 #   e2e_launch                     starts the copy; sets E2E_PID (its pid)
 #   e2e_find_window NAME [SECS]    prints the id of a window of that name
 #   e2e_geometry ID                prints WxH+X+Y of a window
@@ -56,8 +56,8 @@ e2e_cleanup() {
 }
 
 # e2e_init: a private directory for this run, cleaned up at exit, with a
-# private runtime directory (the single-instance lock lives there), so runs
-# may go side by side.
+# private runtime directory. Runs may go side by side: the single-instance
+# claim is per display, and each run has its own Xvfb.
 e2e_init() {
   command -v Xvfb >/dev/null || e2e_fail "Xvfb is not installed"
   command -v xdotool >/dev/null || e2e_fail "xdotool is not installed"
@@ -98,6 +98,7 @@ e2e_setup() {
 # number to us when it is ready to take clients.
 e2e_start_xvfb() {
   local geometry="${1:-1024x768x24}"
+  shift || true
   # Wine keeps the screen it first saw for as long as its server runs: a new
   # display needs a new server (the Wine tests run one at a time).
   if [[ "${E2E_PROGRAM:-}" == *.exe ]]; then
@@ -106,7 +107,7 @@ e2e_start_xvfb() {
   fi
   local fifo="$E2E_TMP/displayfd"
   : >"$fifo"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fifo" \
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$fifo" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=("$!")
   local n=""

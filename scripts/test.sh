@@ -13,7 +13,7 @@ echo "== build"
 # Every option given, since scripts/run.sh configures the same directory with
 # the tests off.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMPELWACHE_TESTS=ON -DAMPELWACHE_BENCH=ON \
-  -DAMPELWACHE_ASSET_TOOL=ON -DAMPELWACHE_SANITIZE=OFF >/dev/null
+  -DAMPELWACHE_ASSET_TOOL=ON -DAMPELWACHE_REPORT=ON -DAMPELWACHE_SANITIZE=OFF >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300)

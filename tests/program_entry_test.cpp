@@ -17,12 +17,25 @@ using testrun::ProgramRun;
 struct Key {
   int vk;
   std::string typed;
+  bool keypad = false;  // vk is a keypad key as labelled (VK_NUMPAD4, ...)
+  bool numLock = false;
 };
 
 Key Ch(char c) { return {testrun::VkFor(c), std::string(1, c)}; }
 Key Typed(int vk, std::string text) { return {vk, std::move(text)}; }
+// A keypad key, 0 to 9 or '.', with NumLock on or off.
+Key Pad(char label, bool numLock) {
+  return {label == '.' ? tk::VK_DECIMAL : tk::VK_NUMPAD0 + (label - '0'), "", true, numLock};
+}
 const Key kBack{tk::VK_BACK, ""};
 const Key kLeft{tk::VK_LEFT, ""};
+constexpr bool kOn = true, kOff = false;
+
+double KeyAt(ProgramRun& run, double ms, const Key& k) {
+  if (!k.keypad) return run.keyAt(ms, k.vk, k.typed);
+  run.backend.keypadTapAt(ms, k.vk, k.numLock, 20);
+  return ms + 50;
+}
 
 std::vector<Key> Text(const std::string& s) {
   std::vector<Key> keys;
@@ -49,7 +62,7 @@ TEST_P(EntryTyping, StoresWhatTheEntryAccepts) {
   const EntryCase& c = GetParam();
   ProgramRun run;
   double ms = ProgramRun::kEntryStart;
-  for (const Key& k : c.keys) ms = run.keyAt(ms, k.vk, k.typed);
+  for (const Key& k : c.keys) ms = KeyAt(run, ms, k);
   std::string nam, kenn, nams, kenns;
   int count = -1, beeps = -1;
   run.backend.actionAt(ms + 10, [&] {
@@ -93,6 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "ABCD" + E, E + E + E + E + E, 4, 0},
         EntryCase{"LeftArrowWorksAsBackspace", Text("ABCDE12") + std::vector<Key>{kLeft},
                   "ABCDE", "1" + E + E + E + E, 6, 0},
+        // With NumLock off the keypad is the cursor block: keypad 4 is the
+        // Left arrow; the others type nothing. With NumLock on it types digits.
+        EntryCase{"KeypadFourWithNumLockOffWorksAsBackspace", Text("ABCDE12") + std::vector<Key>{Pad('4', kOff)},
+                  "ABCDE", "1" + E + E + E + E, 6, 0},
+        EntryCase{"OtherKeypadKeysWithNumLockOffTypeNothing",
+                  Text("A") + std::vector<Key>{Pad('6', kOff), Pad('8', kOff), Pad('2', kOff), Pad('7', kOff),
+                                               Pad('9', kOff), Pad('1', kOff), Pad('3', kOff), Pad('5', kOff),
+                                               Pad('0', kOff), Pad('.', kOff)},
+                  "A" + E + E + E + E, E + E + E + E + E, 1, 0},
+        EntryCase{"KeypadWithNumLockOnTypesDigits",
+                  Text("A") + std::vector<Key>{Pad('4', kOn), Pad('6', kOn), Pad('8', kOn), Pad('2', kOn),
+                                               Pad('0', kOn), Pad('.', kOn)},
+                  "A4682", "0." + E + E + E, 7, 0},
         EntryCase{"BackspaceNeverReachesPastTheStart", Text("A") + std::vector<Key>{kBack, kBack, kLeft},
                   E + E + E + E + E, E + E + E + E + E, 0, 0},
         EntryCase{"AnEleventhCharacterIsIgnored", Text("ABCDE12345X"), "ABCDE", "12345", 10, 0},

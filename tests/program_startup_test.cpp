@@ -4,11 +4,13 @@
 
 #include <ostream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/startup.h"
@@ -96,17 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"ScreenBeforeVersion", 1000000000, {640, 480, 24}, kMe, kScreen}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A temporary runtime directory, so the single-instance lock of the test does
-// not meet a program running on the machine.
+// A display of the test's own, so the single-instance claims of the test meet
+// neither a program running on the machine nor another test run.
 class RuntimeDir : public ::testing::Test {
  protected:
   RuntimeDir() {
-    dir = std::filesystem::temp_directory_path() / ("aw-startup-" + std::to_string(getpid()));
+    static int counter = 0;
+    std::string id = std::to_string(getpid()) + "-" + std::to_string(counter++);
+    dir = std::filesystem::temp_directory_path() / ("aw-startup-" + id);
     std::filesystem::create_directories(dir);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    if (const char* d = std::getenv("DISPLAY")) savedDisplay = d;
+    setenv("DISPLAY", (":aw-startup-test-" + id).c_str(), 1);
   }
-  ~RuntimeDir() override { std::filesystem::remove_all(dir); }
+  ~RuntimeDir() override {
+    if (savedDisplay)
+      setenv("DISPLAY", savedDisplay->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+    std::filesystem::remove_all(dir);
+  }
   std::filesystem::path dir;
+  std::optional<std::string> savedDisplay;
 };
 
 TEST_F(RuntimeDir, RefusedMachineShowsItsMessageOnceAndExitsZero) {
@@ -171,6 +183,56 @@ TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   waitpid(child, &status, 0);
   close(ready[0]);
   close(ready[1]);
+  tk::InstanceGuard next(kInstanceName);
+  EXPECT_TRUE(next.acquired());
+}
+
+TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer build checks every virtual call with a pipe of its own,
+  // which a process without descriptors cannot make.
+  GTEST_SKIP() << "needs a build without the sanitizers";
+#endif
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(err[1], 2);
+    tk::HeadlessBackend backend({1024, 768, 32});
+    backend.setExecutablePath((dir / "ampelwache").string());
+    backend.setStopAt(5000);
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);  // no descriptor left for the claim
+    _exit(RunProgram(backend));
+  }
+  close(err[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0) << "a start without the claim must not look like a normal end";
+  EXPECT_NE(text.find("single-instance claim cannot be taken"), std::string::npos) << "stderr: " << text;
+  EXPECT_FALSE(std::filesystem::exists(dir / "Ampelwache.ini"));
+}
+
+TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
+  tk::HeadlessBackend backend({1024, 768, 32});
+  backend.setExecutablePath("");
+  backend.setStopAt(5000);
+  testing::internal::CaptureStderr();
+  int rc = RunProgram(backend);
+  std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(text.find("own path cannot be read"), std::string::npos) << "stderr: " << text;
+  EXPECT_FALSE(backend.windowOpen());
+  EXPECT_TRUE(backend.messageBoxes().empty());
+  EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";
+  // The claim was given back.
   tk::InstanceGuard next(kInstanceName);
   EXPECT_TRUE(next.acquired());
 }

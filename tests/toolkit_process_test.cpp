@@ -1,11 +1,18 @@
-// Where the single-instance lock lives: in the user's runtime directory, or
-// in the temp directory under a name of the user's own.
+// The process services: the single-instance claim (its key, its
+// independence from XDG_RUNTIME_DIR, its failure) and the reading of the
+// executable's own path.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,12 +22,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A claim name no other test run on this machine uses at the same time.
+std::string OwnName(const char* what) {
+  return std::string("aw-test-") + what + "-" + std::to_string(getpid()) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+struct DisplayPair {
+  const char* a;
+  const char* b;
+  bool same;
+};
+
+TEST(InstanceKey, OneDisplayIsOneKeyWhateverTheScreen) {
+  const DisplayPair pairs[] = {
+      {":0", ":0.0", true},       {":0", ":0.1", true},       {":0", "unix:0", true},
+      {":0", "unix:0.0", true},   {":0", ":1", false},        {":0", ":10", false},
+      {":0", "host:0", false},    {"host:0", "host:0.0", true}, {"a:0", "b:0", false},
+      {":0", "", false},
+  };
+  for (const DisplayPair& p : pairs) {
+    std::string ka = tk::InstanceGuard::key("n", 1000, p.a);
+    std::string kb = tk::InstanceGuard::key("n", 1000, p.b);
+    EXPECT_EQ(ka == kb, p.same) << "'" << p.a << "' against '" << p.b << "': " << ka << " / " << kb;
+  }
+}
+
+TEST(InstanceKey, CarriesNameAndUserAndFitsASocketName) {
+  EXPECT_NE(tk::InstanceGuard::key("n", 1000, ":0"), tk::InstanceGuard::key("n", 1001, ":0"));
+  EXPECT_NE(tk::InstanceGuard::key("n", 1000, ":0"), tk::InstanceGuard::key("m", 1000, ":0"));
+  // Displays too long for a socket name are hashed, and still told apart.
+  std::string longA = std::string(300, 'a') + ":0", longB = std::string(300, 'b') + ":0";
+  std::string ka = tk::InstanceGuard::key("30_03_05_ZEM_Ampelwache", 1000, longA);
+  std::string kb = tk::InstanceGuard::key("30_03_05_ZEM_Ampelwache", 1000, longB);
+  EXPECT_LE(ka.size(), 107u);
+  EXPECT_NE(ka, kb);
+  EXPECT_EQ(ka, tk::InstanceGuard::key("30_03_05_ZEM_Ampelwache", 1000, longA + ".0"));
+}
+
 // Sets XDG_RUNTIME_DIR for one test and puts the old value back.
 class RuntimeDirEnv : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* v = std::getenv("XDG_RUNTIME_DIR")) saved_ = v;
-    dir_ = fs::temp_directory_path() / ("aw-lockpath-" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() / OwnName("rundir");
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -28,29 +73,133 @@ class RuntimeDirEnv : public ::testing::Test {
       setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
     else
       unsetenv("XDG_RUNTIME_DIR");
+    fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
-  }
-  std::string userTempLock() const {
-    return fs::temp_directory_path().string() + "/n-" + std::to_string(getuid()) + ".lock";
   }
   fs::path dir_;
   std::optional<std::string> saved_;
 };
 
-TEST_F(RuntimeDirEnv, LockIsInTheRuntimeDirectoryWhenThereIsOne) {
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(tk::InstanceGuard::lockPath("n"), dir_.string() + "/n.lock");
+TEST_F(RuntimeDirEnv, TwoRuntimeFoldersOnOneDisplayAreOneClaim) {
+  const std::string name = OwnName("two-rundirs"), display = ":42";
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  setenv("XDG_RUNTIME_DIR", (dir_ / "a").c_str(), 1);
+  tk::InstanceGuard first(name, display);
+  ASSERT_TRUE(first.acquired()) << first.error();
+  setenv("XDG_RUNTIME_DIR", (dir_ / "b").c_str(), 1);
+  tk::InstanceGuard second(name, display);
+  EXPECT_TRUE(second.created()) << second.error();
+  EXPECT_FALSE(second.acquired()) << "a second copy under another runtime folder was let run";
+  // Another display is another claim.
+  tk::InstanceGuard elsewhere(name, ":43");
+  EXPECT_TRUE(elsewhere.acquired()) << elsewhere.error();
+  first.release();
+  tk::InstanceGuard after(name, display);
+  EXPECT_TRUE(after.acquired()) << "the claim was not given back";
 }
 
-TEST_F(RuntimeDirEnv, WithoutAUsableRuntimeDirectoryTheLockNameCarriesTheUser) {
-  const fs::path file = dir_ / "not-a-directory";
-  std::ofstream(file) << "x";
-  for (const char* value : {"", file.c_str(), "/no/such/directory"}) {
-    setenv("XDG_RUNTIME_DIR", value, 1);
-    EXPECT_EQ(tk::InstanceGuard::lockPath("n"), userTempLock()) << "XDG_RUNTIME_DIR=" << value;
+TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
+  fs::create_directories(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  // /proc takes no new file, not even from root.
+  for (std::string value :
+       {(dir_ / "locked").string(), std::string("/proc"), std::string("/no/such/directory"), std::string()}) {
+    setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+    tk::InstanceGuard guard(OwnName("rundir-value"), ":42");
+    EXPECT_TRUE(guard.created()) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error();
+    EXPECT_TRUE(guard.acquired()) << "XDG_RUNTIME_DIR=" << value;
   }
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(tk::InstanceGuard::lockPath("n"), userTempLock()) << "unset";
+}
+
+TEST(InstanceGuard, WithoutAFileDescriptorLeftItSaysWhyItFailed) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);  // no new descriptor, so no socket
+    tk::InstanceGuard guard(OwnName("no-fd"), ":42");
+    std::string report = (guard.created() ? "created" : "failed") + std::string(":") + guard.error();
+    (void)!write(out[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(out[1]);
+  std::string report;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(report.rfind("failed:", 0), 0u) << report;
+  EXPECT_NE(report.find(std::strerror(EMFILE)), std::string::npos) << report;
+}
+
+// --- the executable's path, through a readlink that behaves as the kernel's:
+// it copies as much as fits, without a terminating NUL, and says how much.
+struct LinkCase {
+  const char* name;
+  std::string target;  // what the link holds
+  int error;           // readlink fails with this errno instead (0: it works)
+  bool namesRunningFile;
+  std::string path;      // expected path ("" for a refusal)
+  const char* errorHas;  // a part of the expected error
+};
+
+class ExecutableLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ExecutableLink, ReadsTheWholePathOrSaysWhyNot) {
+  const LinkCase& c = GetParam();
+  size_t calls = 0;
+  auto readLink = [&](char* buf, size_t size) -> ssize_t {
+    ++calls;
+    if (c.error != 0) {
+      errno = c.error;
+      return -1;
+    }
+    size_t n = std::min(size, c.target.size());
+    std::memcpy(buf, c.target.data(), n);
+    return static_cast<ssize_t>(n);
+  };
+  tk::ExecutablePath got = tk::ReadExecutablePath(readLink, [&](const std::string&) { return c.namesRunningFile; });
+  EXPECT_EQ(got.path, c.path);
+  if (c.path.empty()) {
+    EXPECT_NE(got.error.find(c.errorHas), std::string::npos) << got.error;
+  } else {
+    EXPECT_EQ(got.error, "");
+  }
+  EXPECT_LT(calls, 20u);
+}
+
+std::string LongPath(size_t n) {
+  std::string p = "/";
+  while (p.size() < n) p += "verzeichnis/";
+  p.resize(n - 11);
+  return p + "/ampelwache";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ExecutableLink,
+    ::testing::Values(LinkCase{"Short", "/opt/aw/ampelwache", 0, true, "/opt/aw/ampelwache", ""},
+                      LinkCase{"ExactlyABufferLong", LongPath(256), 0, true, LongPath(256), ""},
+                      LinkCase{"LongerThanAnyFixedBuffer", LongPath(9000), 0, true, LongPath(9000), ""},
+                      LinkCase{"Deleted", "/opt/aw/ampelwache (deleted)", 0, false, "", "deleted"},
+                      LinkCase{"TrulyNamedSo", "/opt/aw/ampelwache (deleted)", 0, true,
+                               "/opt/aw/ampelwache (deleted)", ""},
+                      LinkCase{"Unreadable", "", EACCES, true, "", "Permission denied"},
+                      LinkCase{"Empty", "", 0, true, "", "empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExecutableLink, ThisProcessNamesItsOwnFile) {
+  tk::ExecutablePath got = tk::ReadExecutablePath();
+  ASSERT_EQ(got.error, "");
+  struct stat named{}, running{};
+  ASSERT_EQ(stat(got.path.c_str(), &named), 0) << got.path;
+  ASSERT_EQ(stat("/proc/self/exe", &running), 0);
+  EXPECT_EQ(named.st_ino, running.st_ino);
+  EXPECT_EQ(named.st_dev, running.st_dev);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "toolkit/control.h"
@@ -15,9 +17,11 @@ Application* current = nullptr;
 Application::Application(Backend& backend) : backend_(&backend) {
   current = this;
   Canvas::setTextRenderer(&backend);
+  backend.setDisplayLostHandler([this] { EndForLostDisplay(); });
 }
 
 Application::~Application() {
+  backend_->setDisplayLostHandler(nullptr);
   destroyForms();
   if (current == this) current = nullptr;
   if (Canvas::textRenderer() == backend_) Canvas::setTextRenderer(nullptr);
@@ -85,6 +89,19 @@ void Application::Terminate() {
   Msg quit;
   quit.message = WM_QUIT;
   queue_.push_back(quit);
+}
+
+void Application::EndForLostDisplay() {
+  // The loop is left where it stands (its frames are never resumed); what
+  // would follow its end happens here.
+  terminated_ = true;
+  quitPosted_ = true;
+  windowOpen_ = false;  // nothing is painted any more
+  destroyForms();
+  std::fprintf(stderr, "%s: the display was lost; the run was ended as with Escape\n",
+               Title.empty() ? "program" : Title.c_str());
+  std::fflush(nullptr);
+  std::_Exit(kDisplayLostExitCode);
 }
 
 void Application::ShowException(const std::exception& e) {

@@ -81,6 +81,15 @@ class Application {
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
 
+  // The end when the display is lost for good, called by the backend from
+  // wherever it noticed, with loops and handlers of the forms still on the
+  // stack: nothing returns into them. The forms are destroyed in order, as at
+  // the end of the loop, so they save what an Escape would have them save;
+  // then one line on standard error and the process ends with
+  // kDisplayLostExitCode. The display is not touched again.
+  [[noreturn]] void EndForLostDisplay();
+  static constexpr int kDisplayLostExitCode = 3;
+
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 
@@ -102,7 +111,8 @@ class Application {
   int64_t now() const;
   int64_t msToTicks(int64_t ms) const;
 
-  // The text the key typed when last pressed ("" for none).
+  // The text the key typed at its last release, with the modifiers and locks
+  // of that moment ("" for none).
   std::string typedText(int vk) const;
 
   // Used by forms, controls and timers.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ struct InputEvent {
   enum Kind { KeyDown, KeyUp, CloseRequest, Terminate } kind = KeyDown;
   int vk = 0;           // virtual-key code; both Ctrl keys are VK_CONTROL
   bool repeat = false;  // an auto-repeated key-down
-  std::string typed;    // Windows-1252 bytes the key typed when pressed ("" for none)
+  // Key-ups: the Windows-1252 bytes the key types with the modifiers and locks
+  // in force at the release, not at the press ("" for none).
+  std::string typed;
 };
 
 class Backend : public TextRenderer {
@@ -77,8 +80,16 @@ class Backend : public TextRenderer {
   virtual void messageBox(std::string_view text) = 0;
   virtual void showCursor(bool shown) = 0;
 
-  // Full path of the running executable.
+  // Full path of the running executable; "" when it cannot be read, and then
+  // executablePathError says why.
   virtual std::string executablePath() = 0;
+  virtual std::string executablePathError() { return {}; }
+
+  // Where the connection to the display can break for good (the X server
+  // ended), the backend calls this handler the moment it notices, from deep
+  // inside a wait or a present, and never touches the display again. The
+  // handler ends the process: it does not return.
+  virtual void setDisplayLostHandler(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace tk

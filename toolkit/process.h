@@ -1,35 +1,71 @@
-// Process-level services of the start-up: real-time priority and the
-// single-instance guard.
+// Process-level services of the start-up: real-time priority, the
+// single-instance guard and the executable's own path.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tk {
 
-// Asks for the highest real-time priority the user may have for the process
-// and its main thread. A refusal is ignored, as the start-up wants.
+// Asks for the highest real-time priority the user may have for the main
+// thread. Threads started later (SDL's audio thread and the like) begin at
+// normal priority: a helper at real-time priority could starve the machine.
+// A refusal is ignored, as the start-up wants.
 void RaiseToRealtimePriority();
 
-// The single-instance claim under a name. The lock is one the kernel drops
-// with the process (flock on a file in the user's runtime directory), so a copy
-// that crashed or was killed never blocks the next start.
+// The single-instance claim under a name, for this user on this display. The
+// claim is an abstract Unix socket: it needs no writable folder and the
+// kernel drops it with the process, so a copy that crashed or was killed
+// never blocks the next start.
 class InstanceGuard {
  public:
+  // Keyed by the display DISPLAY names.
   explicit InstanceGuard(const std::string& name);
+  InstanceGuard(const std::string& name, std::string_view display);
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
   ~InstanceGuard();  // gives the claim back
 
-  bool created() const { return fd_ >= 0; }  // false: no lock file could be made
-  bool acquired() const { return acquired_; }
+  bool created() const { return created_; }  // false: no claim could be tried (see error())
+  bool acquired() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
   void release();
 
-  // Where the lock file of a name lives ($XDG_RUNTIME_DIR, else the temp dir).
-  static std::string lockPath(const std::string& name);
+#ifndef _WIN32
+  // The socket's name: the claim's name, the user id and the display without
+  // its screen number (":0" and ":0.0" are one display; "unix:0" is ":0").
+  // A display too long for a socket name is replaced by a hash of it.
+  // (On Windows the claim is a named semaphore of the user's session, which
+  // is one user on one display already: toolkit/win32/process_win32.cpp.)
+  static std::string key(const std::string& name, uid_t uid, std::string_view display);
+#endif
 
  private:
   int fd_ = -1;
-  bool acquired_ = false;
+  bool created_ = false;
+  std::string error_;
 };
+
+#ifndef _WIN32
+// How the path of the running executable reads: the path, or why it cannot
+// be had (path empty, error set).
+struct ExecutablePath {
+  std::string path;
+  std::string error;
+};
+
+// Reads the link to the running executable through readLink (readlink(2) of
+// that link into a buffer of the given size), growing the buffer until the
+// whole path fits. A link the kernel marks " (deleted)" names no file: the
+// program file was removed or replaced while running; isRunningFile tells a
+// file truly named so from that mark.
+ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
+                                  const std::function<bool(const std::string&)>& isRunningFile);
+// The same for this process (/proc/self/exe).
+ExecutablePath ReadExecutablePath();
+#endif
 
 }  // namespace tk

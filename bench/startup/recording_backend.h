@@ -40,6 +40,10 @@ class RecordingBackend : public tk::Backend {
   void messageBox(std::string_view text) override { inner_.messageBox(text); }
   void showCursor(bool shown) override { inner_.showCursor(shown); }
   std::string executablePath() override { return inner_.executablePath(); }
+  std::string executablePathError() override { return inner_.executablePathError(); }
+  void setDisplayLostHandler(std::function<void()> handler) override {
+    inner_.setDisplayLostHandler(std::move(handler));
+  }
   void drawText(tk::Bitmap& target, tk::Rect box, tk::Rect clip, const tk::Font& font, std::string_view text,
                 tk::Alignment align, tk::Layout layout) override {
     inner_.drawText(target, box, clip, font, text, align, layout);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "toolkit/keyboard.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -43,6 +44,13 @@ void HeadlessBackend::keyUpAt(double ms, int vk, std::string typed) {
 void HeadlessBackend::tapAt(double ms, int vk, std::string typed, double holdMs) {
   keyDownAt(ms, vk);
   keyUpAt(ms + holdMs, vk, std::move(typed));
+}
+
+void HeadlessBackend::keypadTapAt(double ms, int numpadVk, bool numLock, double holdMs) {
+  int vk = KeypadVk(numpadVk, numLock);
+  std::string typed;
+  if (numLock) typed = numpadVk == VK_DECIMAL ? "." : std::string(1, static_cast<char>('0' + numpadVk - VK_NUMPAD0));
+  tapAt(ms, vk, std::move(typed), holdMs);
 }
 
 void HeadlessBackend::autoRepeatAt(double ms, int vk) {

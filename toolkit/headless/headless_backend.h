@@ -31,6 +31,11 @@ class HeadlessBackend : public Backend {
   void keyUpAt(double ms, int vk, std::string typed = {});
   // Down at ms, up at ms + holdMs; the typed text rides on the key-up.
   void tapAt(double ms, int vk, std::string typed = {}, double holdMs = 30);
+  // A keypad key (VK_NUMPAD0 .. VK_NUMPAD9, VK_DECIMAL) down and up as the
+  // keyboard gives it: with NumLock on, that code typing its digit or ".";
+  // with NumLock off, the cursor key it then is (keypad 4 is VK_LEFT), typing
+  // nothing.
+  void keypadTapAt(double ms, int numpadVk, bool numLock, double holdMs = 30);
   void autoRepeatAt(double ms, int vk);  // one repeated key-down
   void closeRequestAt(double ms);
   void terminateAt(double ms);
@@ -47,6 +52,11 @@ class HeadlessBackend : public Backend {
   void setExecutablePath(std::string p) { exePath_ = std::move(p); }
   void setWindowFails(std::string error) { windowError_ = std::move(error); }
   void setPhysicalKey(int vk, bool down);  // state only, no event
+  // The display is lost for good: calls the handler the application set,
+  // which ends the process (call it from an action, in a child process).
+  void loseDisplay() {
+    if (displayLost_) displayLost_();
+  }
 
   // --- what happened ---
   double nowMs() const { return static_cast<double>(now_) / 1e6; }
@@ -81,6 +91,7 @@ class HeadlessBackend : public Backend {
   void messageBox(std::string_view text) override { messageBoxes_.emplace_back(text); }
   void showCursor(bool shown) override { cursorShown_ = shown; }
   std::string executablePath() override { return exePath_; }
+  void setDisplayLostHandler(std::function<void()> handler) override { displayLost_ = std::move(handler); }
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
   Point textExtent(const Font& font, std::string_view text) override;
@@ -116,6 +127,7 @@ class HeadlessBackend : public Backend {
   std::vector<double> beepTimes_;
   std::vector<std::string> messageBoxes_;
   std::vector<PresentRecord> presents_;
+  std::function<void()> displayLost_;
 };
 
 }  // namespace tk

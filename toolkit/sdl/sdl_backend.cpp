@@ -1,10 +1,7 @@
 #include "toolkit/sdl/sdl_backend.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "toolkit/sdl/os_version.h"
 #include "toolkit/system.h"
@@ -27,7 +24,10 @@ SdlSession::SdlSession() {
 
 SdlSession::~SdlSession() { SDL_Quit(); }
 
-SdlBackend::SdlBackend(PresentPath path) : path_(path) {}
+SdlBackend::SdlBackend(PresentPath path) : path_(path) {
+  // Before any window: taking over SDL's event filter drops what is queued.
+  keys_.listenToServer();
+}
 
 SdlBackend::~SdlBackend() {
   presenter_.reset();
@@ -82,6 +82,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
     return false;
   }
   window_ = windowOwner_.get();
+  watchDisplay();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
   // Learn now whether there is a sound device, so the first beep of a trial
@@ -91,13 +92,13 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
 }
 
 void SdlBackend::raiseWindow() {
-  if (!window_) return;
+  if (!window_ || displayLost_) return;
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
   SDL_RaiseWindow(window_);
 }
 
 void SdlBackend::present(const Bitmap& frame, Rect area) {
-  if (presenter_) presenter_->present(frame, area);
+  if (presenter_ && !displayLost_) presenter_->present(frame, area);
 }
 
 void SdlBackend::beep() { beeper_.beep(); }
@@ -107,17 +108,22 @@ void SdlBackend::messageBox(std::string_view text) {
   std::string path = executablePath();
   std::string title = path.substr(path.find_last_of('/') + 1);
   std::string utf8 = Cp1252ToUtf8(text);
-  if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
+  if (displayLost_ || SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
     std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
 }
 
-void SdlBackend::showCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+void SdlBackend::showCursor(bool shown) {
+  if (!displayLost_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
 
 std::string SdlBackend::executablePath() {
-  std::vector<char> buf(4096);
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  return std::string(buf.data(), static_cast<size_t>(n));
+  if (!exePath_) exePath_ = ReadExecutablePath();
+  return exePath_->path;
+}
+
+std::string SdlBackend::executablePathError() {
+  executablePath();
+  return exePath_->error;
 }
 
 void SdlBackend::drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text,

@@ -14,11 +14,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/backend.h"
+#include "toolkit/process.h"
 #include "toolkit/sdl/sdl_audio.h"
 #include "toolkit/sdl/sdl_keys.h"
 #include "toolkit/sdl/sdl_present.h"
@@ -76,7 +78,12 @@ class SdlBackend : public Backend {
   // name; it falls back to standard error when no box can be shown.
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
+  // The link /proc/self/exe, read once (see ReadExecutablePath).
   std::string executablePath() override;
+  std::string executablePathError() override;
+  // Once the window is open, a broken connection to the X server no longer
+  // ends the process in Xlib: the handler gets the end (sdl_display_loss.cpp).
+  void setDisplayLostHandler(std::function<void()> handler) override { displayLostHandler_ = std::move(handler); }
 
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
@@ -97,6 +104,9 @@ class SdlBackend : public Backend {
   // Takes one SDL event into the translator or the queue of other events.
   void handle(const SDL_Event& event);
   bool keyUpFromFocusLoss();
+  // Takes over Xlib's end of the process for the window's display.
+  void watchDisplay();
+  [[noreturn]] void displayLost();
 
   SdlSession session_;  // first member: SDL ends after everything below
   SdlTextRenderer text_;
@@ -106,6 +116,9 @@ class SdlBackend : public Backend {
   PresentPath path_;
   std::unique_ptr<Presenter> presenter_;  // set while the window is open
   KeyEventTranslator keys_;  // the queue of translated events, in arrival order
+  std::optional<ExecutablePath> exePath_;
+  std::function<void()> displayLostHandler_;
+  bool displayLost_ = false;  // the X server is gone: nothing may touch the display again
 };
 
 }  // namespace tk

@@ -1,5 +1,6 @@
 #include "toolkit/sdl/sdl_keys.h"
 
+#include "toolkit/keyboard.h"
 #include "toolkit/system.h"
 #include "toolkit/types.h"
 
@@ -70,6 +71,19 @@ bool IsModifier(SDL_Scancode s) {
   }
 }
 
+// The keypad keys with two faces: digit or cursor key, by NumLock.
+bool IsKeypadDigitKey(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
+}
+
+// Which face a keypad key shows: the server's keysym says; without it, SDL's
+// own NumLock state.
+bool KeypadTypesDigit(const std::optional<ServerKey>& server, Uint16 mod) {
+  if (server)
+    if (auto digit = KeysymIsKeypadDigit(server->keysym)) return *digit;
+  return (mod & KMOD_NUM) != 0;
+}
+
 std::string ToCodePage(const char* utf8) {
   // A character outside the code page types nothing the program can hold.
   return Utf8ToCp1252(utf8).value_or(std::string());
@@ -77,9 +91,10 @@ std::string ToCodePage(const char* utf8) {
 
 }  // namespace
 
-int VkForKey(SDL_Keycode key, SDL_Scancode scancode) {
+int VkForKey(SDL_Keycode key, SDL_Scancode scancode, bool keypadTypesDigit) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  return VkByPosition(scancode);
+  int vk = VkByPosition(scancode);
+  return IsKeypadDigitKey(scancode) ? KeypadVk(vk, keypadTypesDigit) : vk;
 }
 
 bool ScancodeIsVk(SDL_Scancode s, int vk) {
@@ -90,7 +105,7 @@ bool ScancodeIsVk(SDL_Scancode s, int vk) {
     case VK_RSHIFT: return s == SDL_SCANCODE_RSHIFT;
     case VK_LMENU: return s == SDL_SCANCODE_LALT;
     case VK_RMENU: return s == SDL_SCANCODE_RALT;
-    default: return VkForKey(SDL_GetKeyFromScancode(s), s) == vk;
+    default: return VkForKey(SDL_GetKeyFromScancode(s), s, (SDL_GetModState() & KMOD_NUM) != 0) == vk;
   }
 }
 
@@ -101,6 +116,50 @@ bool IsFocusLossRelease(std::span<const SDL_Event> following) {
     return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
   }
   return false;
+}
+
+KeyEventTranslator::~KeyEventTranslator() {
+  if (listening_) SDL_SetEventFilter(nullptr, nullptr);
+}
+
+void KeyEventTranslator::listenToServer() {
+  if (listening_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  listening_ = true;
+  SDL_SetEventFilter(&KeyEventTranslator::Filter, this);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+int KeyEventTranslator::Filter(void* self, SDL_Event* event) {
+  // Runs inside SDL's event pumping, on the thread that pumps (this one), in
+  // the order SDL takes the events in: the server's key event comes right
+  // before SDL's own event for it.
+  auto* t = static_cast<KeyEventTranslator*>(self);
+  if (event->type == SDL_SYSWMEVENT) {
+    if (auto key = ServerKeyOf(*event)) t->serverKey(*key);
+    return 0;
+  }
+  if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) t->keyQueued(event->key);
+  return 1;
+}
+
+void KeyEventTranslator::keyQueued(const SDL_KeyboardEvent& k) {
+  std::optional<ServerKey> server;
+  if (serverKey_ && serverKey_->press == (k.type == SDL_KEYDOWN)) server = serverKey_;
+  serverKey_.reset();
+  // Events SDL queued but never delivered must not pile up.
+  constexpr size_t kMostHeld = 256;
+  if (readings_.size() >= kMostHeld) readings_.pop_front();
+  readings_.push_back(Reading{k.type, k.timestamp, k.keysym.scancode, server});
+}
+
+std::optional<ServerKey> KeyEventTranslator::readingFor(const SDL_KeyboardEvent& k) {
+  // Oldest first; readings of events that never arrived are passed over.
+  while (!readings_.empty()) {
+    Reading r = readings_.front();
+    readings_.pop_front();
+    if (r.type == k.type && r.timestamp == k.timestamp && r.scancode == k.keysym.scancode) return r.server;
+  }
+  return std::nullopt;
 }
 
 void KeyEventTranslator::feed(const SDL_Event& event, bool focusLossRelease) {
@@ -120,6 +179,7 @@ std::optional<InputEvent> KeyEventTranslator::take() {
 }
 
 void KeyEventTranslator::keyDown(const SDL_KeyboardEvent& k) {
+  std::optional<ServerKey> server = readingFor(k);
   SDL_Scancode s = k.keysym.scancode;
   // Each press (a repeat too) types afresh: nothing of an earlier press, and
   // nothing a dead key left pending, carries over to it.
@@ -130,12 +190,13 @@ void KeyEventTranslator::keyDown(const SDL_KeyboardEvent& k) {
     awaitingText_ = s;
   InputEvent e;
   e.kind = InputEvent::KeyDown;
-  e.vk = VkForKey(k.keysym.sym, s);
+  e.vk = VkForKey(k.keysym.sym, s, KeypadTypesDigit(server, k.keysym.mod));
   e.repeat = k.repeat != 0;
   out_.push_back(std::move(e));
 }
 
 void KeyEventTranslator::keyUp(const SDL_KeyboardEvent& k, bool focusLossRelease) {
+  std::optional<ServerKey> server = readingFor(k);
   SDL_Scancode s = k.keysym.scancode;
   if (awaitingText_ == s) awaitingText_.reset();
   auto held = typed_.find(s);
@@ -147,8 +208,10 @@ void KeyEventTranslator::keyUp(const SDL_KeyboardEvent& k, bool focusLossRelease
   if (focusLossRelease) return;
   InputEvent e;
   e.kind = InputEvent::KeyUp;
-  e.vk = VkForKey(k.keysym.sym, s);
-  e.typed = std::move(typed);
+  e.vk = VkForKey(k.keysym.sym, s, KeypadTypesDigit(server, k.keysym.mod));
+  // What the key types now, with the modifiers and locks of the release; the
+  // press's text only where the server's reading is missing.
+  e.typed = server ? KeysymText(server->keysym, server->control) : std::move(typed);
   out_.push_back(std::move(e));
 }
 

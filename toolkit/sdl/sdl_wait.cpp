@@ -66,6 +66,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 }
 
 std::optional<InputEvent> SdlBackend::waitInput(int64_t deadline) {
+  if (displayLost_) return std::nullopt;
   SDL_Event event;
   for (;;) {
     if (auto ready = keys_.take()) return ready;
@@ -87,6 +88,7 @@ std::optional<InputEvent> SdlBackend::waitInput(int64_t deadline) {
 bool SdlBackend::keyDown(int vk) {
   // Take what has arrived, so the state is that of now and not of the last
   // look at the queue. The events stay queued for the loop.
+  if (displayLost_) return false;
   SDL_PumpEvents();
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);

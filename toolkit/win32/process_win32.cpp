@@ -1,8 +1,8 @@
 // The start-up's process services on Windows: the real-time class with a
 // time-critical main thread, and the named semaphore as single-instance guard.
-#include "toolkit/win32/windows_api.h"
-
 #include "toolkit/process.h"
+
+#include "toolkit/win32/windows_api.h"
 
 namespace tk {
 
@@ -20,32 +20,40 @@ HANDLE AsHandle(int value) { return LongToHandle(value); }
 
 void RaiseToRealtimePriority() {
   // Neither result is looked at: a user without the right gets the highest
-  // class Windows grants instead (high), which the start-up accepts.
+  // class Windows grants instead (high), which the start-up accepts. Threads
+  // made later start at their normal level within the class.
   SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
 }
 
-std::string InstanceGuard::lockPath(const std::string& name) {
-  // A named kernel object, not a file: it goes with the last handle to it,
-  // so a copy that was killed never blocks the next start.
-  return name;
+InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, {}) {}
+
+// A name without "Global\" lives in the user's session, which is one user on
+// one display: the display needs no part in it. The semaphore goes with the
+// last handle to it, so a copy that was killed never blocks the next start.
+InstanceGuard::InstanceGuard(const std::string& name, std::string_view /*display*/) {
+  HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, name.c_str());
+  if (!h) {
+    error_ = "CreateSemaphoreA failed with error " + std::to_string(GetLastError());
+    return;
+  }
+  created_ = true;
+  if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) {
+    fd_ = HandleToLong(h);
+  } else {
+    // Another copy holds the unit; this one takes nothing and gives nothing back.
+    CloseHandle(h);
+  }
 }
 
-InstanceGuard::InstanceGuard(const std::string& name) {
-  HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, lockPath(name).c_str());
-  if (!h) return;
-  fd_ = HandleToLong(h);
-  acquired_ = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-}
-
-InstanceGuard::~InstanceGuard() {
-  release();
-  if (fd_ >= 0) CloseHandle(AsHandle(fd_));
-}
+InstanceGuard::~InstanceGuard() { release(); }
 
 void InstanceGuard::release() {
-  if (acquired_ && fd_ >= 0) ReleaseSemaphore(AsHandle(fd_), 1, nullptr);
-  acquired_ = false;
+  if (fd_ < 0) return;
+  HANDLE h = AsHandle(fd_);
+  ReleaseSemaphore(h, 1, nullptr);
+  CloseHandle(h);
+  fd_ = -1;
 }
 
 }  // namespace tk

@@ -233,7 +233,10 @@ std::string Win32Backend::executablePath() {
   std::vector<char> buf(MAX_PATH);
   for (;;) {
     DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
+    if (n == 0) {
+      pathError_ = "GetModuleFileNameA failed with error " + std::to_string(GetLastError());
+      return {};
+    }
     if (n < buf.size()) return std::string(buf.data(), n);
     buf.resize(buf.size() * 2);
   }

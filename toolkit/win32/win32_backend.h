@@ -60,8 +60,10 @@ class Win32Backend : public Backend {
   // executable's name (the program's title before it sets one).
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
-  // GetModuleFileNameA (under Wine a path on drive Z:).
+  // GetModuleFileNameA (under Wine a path on drive Z:); "" when it fails,
+  // and executablePathError gives its error code.
   std::string executablePath() override;
+  std::string executablePathError() override { return pathError_; }
 
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
@@ -88,6 +90,7 @@ class Win32Backend : public Backend {
   HWND window_ = nullptr;
   bool cursorShown_ = true;
   bool quitSeen_ = false;
+  std::string pathError_;
   std::deque<InputEvent> events_;
   GdiTextRenderer text_;
   // The screen as last presented, 32 bits a pixel, top row first.

@@ -1,0 +1,52 @@
+#include "check/options.h"
+
+#include <charconv>
+
+namespace check {
+
+namespace {
+
+bool ParseTrials(const std::string& text, int& out) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return false;
+  if (value < 1 || value > kMostTrials) return false;
+  out = value;
+  return true;
+}
+
+Options Bad(std::string error) {
+  Options o;
+  o.action = Options::Bad;
+  o.error = std::move(error);
+  return o;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.action = Options::Help;
+      return o;
+    }
+    std::string value;
+    if (a == "--trials") {
+      if (i + 1 >= args.size()) return Bad("--trials needs a number");
+      value = args[++i];
+    } else if (a.rfind("--trials=", 0) == 0) {
+      value = a.substr(9);
+    } else {
+      return Bad("unknown option: " + a);
+    }
+    if (!ParseTrials(value, o.trials))
+      return Bad("--trials needs a whole number from 1 to " + std::to_string(kMostTrials) + ", not \"" + value +
+                 "\"");
+  }
+  return o;
+}
+
+}  // namespace check

@@ -1,0 +1,23 @@
+// The command line of ampelwache-check: [--trials N] or --help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace check {
+
+inline constexpr int kDefaultTrials = 100;
+inline constexpr int kMostTrials = 100000;
+inline constexpr const char* kUsage = "usage: ampelwache-check [--trials N]";
+
+struct Options {
+  enum Action { Run, Help, Bad } action = Run;
+  int trials = kDefaultTrials;
+  std::string error;  // for Bad: what was wrong, for the line above the usage
+};
+
+// args without the program name. --trials takes a whole number from 1 to
+// kMostTrials, as the next argument or after '='.
+Options ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace check

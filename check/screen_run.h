@@ -1,0 +1,74 @@
+// The measuring run on the user's screen, on the program's own toolkit loop:
+//
+//   1. the check's form shows; its patch must be readable back from the X
+//      server, or the screen cannot be tested;
+//   2. keys: a driver thread of normal priority presses a Ctrl key through
+//      XTest (the loop blocked in its wait, as while a player holds the
+//      pedals), the hook opens the timed window as the lamp onset does, and
+//      the release is timed from its injection to the stamp in the hook;
+//   3. onsets: one-shot timers of random intervals, each tick handled like
+//      the lamp onset: its lateness against the due time, then the patch
+//      flipped, painted and presented, and timed from where the program
+//      takes its onset stamp until the X server gives the new pixel back.
+//
+// Every wait is bounded; a trial that gives no figure leaves its sample out.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "check/x_display.h"
+#include "toolkit/backend.h"
+
+namespace check {
+
+struct ScreenFigures {
+  std::vector<double> keyMs;    // injected release to the stamp in the hook
+  std::vector<double> timerMs;  // tick handled after its due time
+  std::vector<double> pixelMs;  // changed frame presented to its pixel read back
+};
+
+class ScreenRun {
+ public:
+  // NoKeys: not one key reached the window (another window has the
+  // keyboard focus); keys lost later count against the machine.
+  enum class End { Done, NoWindow, Unreadable, NoKeys, Interrupted };
+
+  // Starts the key driver's thread at once, so it keeps the normal priority
+  // when the caller raises its own (as the X server keeps its own).
+  ScreenRun(int trials, XDisplay& keys, XDisplay& screen);
+  ~ScreenRun();
+  ScreenRun(const ScreenRun&) = delete;
+  ScreenRun& operator=(const ScreenRun&) = delete;
+
+  // Runs the check's window on the backend until every trial is done.
+  End run(tk::Backend& backend);
+  const ScreenFigures& figures() const { return figures_; }
+  // For NoWindow: why the window could not be opened.
+  const std::string& error() const { return error_; }
+
+ private:
+  enum Go { Waiting, Started, Abort };
+  void drive();  // the driver thread
+  bool awaitSeen(int count);
+
+  int trials_;
+  XDisplay& keys_;    // the driver thread's
+  XDisplay& screen_;  // the main thread's
+  ScreenFigures figures_;
+  std::string error_;
+
+  // Shared with the driver thread.
+  std::atomic<int> go_{Waiting};
+  std::atomic<tk::Backend*> backend_{nullptr};
+  std::atomic<int> seen_{0};  // Ctrl messages the hook has stamped
+  std::atomic<int> completed_{0};  // releases with both stamps
+  std::atomic<bool> driverDone_{false};
+  std::vector<int64_t> sent_, handled_;
+  std::thread driver_;
+};
+
+}  // namespace check

@@ -1,0 +1,57 @@
+#include "check/verdict.h"
+
+#include <cstdio>
+
+#include "check/stats.h"
+
+namespace check {
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string Short(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+Verdict Judge(const std::vector<PathResult>& paths, int64_t counterFrequency) {
+  Verdict v;
+  for (const PathResult& p : paths) {
+    // A trial that gave no figure (a key that never came, a picture that
+    // never showed) is a fault of the machine, not a figure to leave out.
+    int missing = p.trials - static_cast<int>(p.ms.size());
+    if (missing > 0)
+      v.reasons.push_back(p.label + ": " + std::to_string(missing) + " von " + std::to_string(p.trials) +
+                          " Versuchen ohne Messung");
+    if (p.ms.empty()) continue;
+    double p99 = Percentile(p.ms, 99);
+    if (!(p99 <= p.limitP99Ms))
+      v.reasons.push_back(p.label + ": p99 " + Fixed(p99, p.decimals) + " ms über der Grenze von " +
+                          Short(p.limitP99Ms) + " ms");
+  }
+  if (counterFrequency < kLeastCounterFrequency)
+    v.reasons.push_back("Zähler: " + std::to_string(counterFrequency) + " Hz, unter " +
+                        std::to_string(kLeastCounterFrequency) + " Hz");
+  v.fit = v.reasons.empty();
+  return v;
+}
+
+std::string VerdictLine(const Verdict& verdict) {
+  if (verdict.fit) return "Ergebnis: geeignet (jeder Pfad innerhalb seiner Grenze)";
+  std::string line = "Ergebnis: nicht geeignet (";
+  for (size_t i = 0; i < verdict.reasons.size(); ++i) {
+    if (i) line += "; ";
+    line += verdict.reasons[i];
+  }
+  return line + ")";
+}
+
+}  // namespace check

@@ -1,0 +1,39 @@
+// Whether the machine is fit for the test: every measured path against its
+// bound, and the counter's frequency. The bounds are the README's; change
+// them there too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace check {
+
+// The 99th percentile of each path may be at most this (milliseconds).
+inline constexpr double kKeyLimitMs = 2.0;
+inline constexpr double kTimerLimitMs = 2.0;
+inline constexpr double kPixelLimitMs = 2.0;
+inline constexpr double kResolutionLimitMs = 0.001;
+// A counter slower than this cannot resolve a microsecond at all.
+inline constexpr int64_t kLeastCounterFrequency = 1000000;
+
+// One measured path: its samples and its bound.
+struct PathResult {
+  std::string label;       // as printed, UTF-8
+  int trials = 0;          // trials asked for
+  std::vector<double> ms;  // one figure a trial that gave one
+  double limitP99Ms = 0;
+  int decimals = 3;        // how its figures are printed
+};
+
+struct Verdict {
+  bool fit = false;
+  std::vector<std::string> reasons;  // why not, one a broken bound (UTF-8)
+};
+
+Verdict Judge(const std::vector<PathResult>& paths, int64_t counterFrequency);
+
+// "Ergebnis: geeignet (...)" or "Ergebnis: nicht geeignet (reasons)".
+std::string VerdictLine(const Verdict& verdict);
+
+}  // namespace check

@@ -1,0 +1,71 @@
+#include "check/verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace check {
+namespace {
+
+std::vector<double> Repeat(double v, int n) { return std::vector<double>(static_cast<size_t>(n), v); }
+
+// Twenty samples whose p99 lands on `top`: nineteen small ones and the largest.
+std::vector<double> WithLargest(double small, double top) {
+  std::vector<double> v = Repeat(small, 19);
+  v.push_back(top);
+  return v;
+}
+
+PathResult Key(std::vector<double> ms, int trials = 20) {
+  return {"Taste -> Stempel", trials, std::move(ms), kKeyLimitMs, 3};
+}
+PathResult Pixel(std::vector<double> ms) { return {"Bild -> Pixel", 20, std::move(ms), kPixelLimitMs, 3}; }
+PathResult Counter(std::vector<double> ms) {
+  return {"Zähler-Auflösung", 20, std::move(ms), kResolutionLimitMs, 6};
+}
+
+TEST(Judge, EveryBoundAndTheReasonItGives) {
+  constexpr int64_t kGHz = 1000000000;
+  struct Case {
+    const char* what;
+    std::vector<PathResult> paths;
+    int64_t frequency;
+    std::vector<std::string> reasons;  // empty: fit
+  };
+  const std::vector<Case> cases = {
+      {"all well", {Key(Repeat(0.3, 20)), Pixel(Repeat(0.5, 20)), Counter(Repeat(0.00003, 20))}, kGHz, {}},
+      {"p99 exactly at the bound", {Key(Repeat(2.0, 20)), Counter(Repeat(0.001, 20))}, kGHz, {}},
+      {"one slow key in twenty pulls p99 over",
+       {Key(WithLargest(0.3, 10.0)), Pixel(Repeat(0.5, 20))},
+       kGHz,
+       {"Taste -> Stempel: p99 8.157 ms über der Grenze von 2 ms"}},
+      {"a good median does not save a bad tail", {Pixel(WithLargest(0.1, 2.5))}, kGHz,
+       {"Bild -> Pixel: p99 2.044 ms über der Grenze von 2 ms"}},
+      {"a coarse counter", {Counter(Repeat(0.015625, 20))}, kGHz,
+       {"Zähler-Auflösung: p99 0.015625 ms über der Grenze von 0.001 ms"}},
+      {"lost keys count although the rest are quick", {Key(Repeat(0.3, 17))}, kGHz,
+       {"Taste -> Stempel: 3 von 20 Versuchen ohne Messung"}},
+      {"no figure at all", {Key({})}, kGHz, {"Taste -> Stempel: 20 von 20 Versuchen ohne Messung"}},
+      {"a slow counter frequency", {Counter(Repeat(0.0005, 20))}, 999999,
+       {"Zähler: 999999 Hz, unter 1000000 Hz"}},
+      {"no counter", {}, 0, {"Zähler: 0 Hz, unter 1000000 Hz"}},
+      {"every fault in order",
+       {Key(WithLargest(0.3, 3.0), 21), Pixel(WithLargest(0.1, 2.5))},
+       1000,
+       {"Taste -> Stempel: 1 von 21 Versuchen ohne Messung",
+        "Taste -> Stempel: p99 2.487 ms über der Grenze von 2 ms",
+        "Bild -> Pixel: p99 2.044 ms über der Grenze von 2 ms", "Zähler: 1000 Hz, unter 1000000 Hz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Verdict v = Judge(c.paths, c.frequency);
+    EXPECT_EQ(v.fit, c.reasons.empty());
+    EXPECT_EQ(v.reasons, c.reasons);
+  }
+}
+
+TEST(VerdictLine, OneOfTheTwoVerdictsWithItsReasons) {
+  EXPECT_EQ(VerdictLine({true, {}}), "Ergebnis: geeignet (jeder Pfad innerhalb seiner Grenze)");
+  EXPECT_EQ(VerdictLine({false, {"a: b", "c"}}), "Ergebnis: nicht geeignet (a: b; c)");
+}
+
+}  // namespace
+}  // namespace check

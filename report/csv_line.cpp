@@ -1,0 +1,83 @@
+#include "report/csv_line.h"
+
+namespace report {
+
+bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::string& error) {
+  fields.clear();
+  std::string field;
+  size_t i = 0;
+  for (;;) {
+    field.clear();
+    if (i < line.size() && line[i] == '"') {
+      const size_t opened = i++;
+      for (;;) {
+        if (i >= line.size()) {
+          error = "Anführungszeichen ab Spalte " + std::to_string(opened + 1) + " nicht geschlossen";
+          return false;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += line[i++];
+      }
+      if (i < line.size() && line[i] != ',') {
+        error = "Zeichen nach schließendem Anführungszeichen in Spalte " + std::to_string(i + 1);
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ',') {
+        if (line[i] == '"' || line[i] == '\r') {
+          error = std::string(line[i] == '"' ? "Anführungszeichen" : "Wagenrücklauf") +
+                  " in einem Feld ohne Anführungszeichen, Spalte " + std::to_string(i + 1);
+          return false;
+        }
+        field += line[i++];
+      }
+    }
+    fields.push_back(field);
+    if (i >= line.size()) return true;
+    ++i;  // the comma
+  }
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;  // cut off
+    for (int k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace report

@@ -1,0 +1,42 @@
+// The report's picture: the distribution of the hit times per nickname, the
+// progress over the runs and the share of each error kind per run, drawn with
+// cairo into one PNG.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "report/statistics.h"
+
+namespace report {
+
+struct PlotRect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where the plots go: the rectangles are the areas inside the axes, where the
+// data is drawn; titles, legends and tick labels lie outside them.
+struct PlotLayout {
+  int width = 0, height = 0;
+  PlotRect histogram, progress, errors;
+};
+
+PlotLayout ReportLayout();
+
+struct Colour {
+  uint8_t r = 0, g = 0, b = 0;
+};
+// The n-th nickname's colour (in the summary's nickname order); repeats after eight.
+Colour NicknameColour(size_t index);
+Colour ErrorColour(Outcome kind);
+inline constexpr Colour kBackground{255, 255, 255};
+
+void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout);
+
+// Writes the picture to `path` (through a temporary file beside it, so a
+// failed write leaves an older picture whole). False with the reason in `error`.
+bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error);
+
+}  // namespace report

@@ -1,0 +1,120 @@
+// The display lost in the test phase (the X server ended): the backend hands
+// the end to the application, which destroys the forms in order and ends the
+// process, so the profile gets what an Escape would have saved. The run
+// happens in a child process, since the end is the process's end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "results/profile_names.h"
+#include "results/profile_rows.h"
+#include "tests/program_run_support.h"
+
+namespace {
+
+using testrun::ProgramRun;
+
+// Plays trials from ms on, releasing the pedal a single lamp asks for and
+// holding through the rest, until at least two are done and one was
+// measured; then done(time).
+void PlayUntilMeasured(ProgramRun& run, double ms, int played, bool measured, std::function<void(double)> done) {
+  if (played >= 2 && measured) {
+    done(ms);
+    return;
+  }
+  run.bothDownAt(ms);
+  run.whenLampsShow(ms + 2, [&run, played, measured, done](double onset) {
+    int p = LampPattern;
+    if (p == 1) run.leftUpAt(onset + 210);
+    if (p == 2) run.rightUpAt(onset + 230);
+    double decided = onset + 1100;
+    run.leftUpAt(decided + 10);
+    run.rightUpAt(decided + 20);
+    run.backend.actionAt(decided + 100, [&run, played, measured, done, decided, p] {
+      PlayUntilMeasured(run, decided + 150, played + 1, measured || p <= 2, done);
+    });
+  });
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+struct LossCase {
+  const char* name;
+  bool listOpen;  // lost while the best list is shown, with the average inserted
+};
+
+class DisplayLost : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
+  const bool listOpen = GetParam().listOpen;
+  int report[2], err[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    close(err[0]);
+    dup2(err[1], 2);
+    ProgramRun run;
+    std::string dir = run.dir.string() + "\n";
+    (void)!write(report[1], dir.data(), dir.size());
+    double ready = run.enterAndReachTest("ZORRO", "12345");
+    PlayUntilMeasured(run, ready, 0, false, [&](double end) {
+      if (listOpen) run.keyAt(end + 50, 'B', "B");
+      run.backend.actionAt(end + 300, [&] {
+        if (listOpen && !Form3->Visible()) return;  // no loss: the test fails on the missing average
+        std::string average = std::to_string(CurrentAverage) + "\n";
+        (void)!write(report[1], average.data(), average.size());
+        run.backend.loseDisplay();
+      });
+    });
+    run.run();
+    _exit(0);  // the loop came back: the loss was not taken as the end
+  }
+  close(report[1]);
+  close(err[1]);
+  std::string said = ReadAll(report[0]);
+  std::string errors = ReadAll(err[0]);
+  close(report[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  size_t cut = said.find('\n');
+  ASSERT_NE(cut, std::string::npos) << said;
+  std::filesystem::path dir = said.substr(0, cut);
+  std::string average = said.substr(cut + 1);
+  ASSERT_FALSE(average.empty()) << "the run did not reach the loss";
+  average.pop_back();
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), tk::Application::kDisplayLostExitCode);
+  EXPECT_EQ(errors, "Ampelwache: the display was lost; the run was ended as with Escape\n");
+  {
+    tk::IniFile ini((dir / "Ampelwache.ini").string());
+    EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
+    EXPECT_LT(std::stoi(average), 999);
+    EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", static_cast<uint32_t>(std::stoul(average))));
+    EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+    // Entered once: the list's shown insertion does not stay beside it.
+    EXPECT_EQ(LoadNameText(ini, 1), std::string(DefaultNameText));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLost,
+                         ::testing::Values(LossCase{"OnTheBoard", false}, LossCase{"WhileTheBestListShows", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The command as a user runs it: options, exit codes, messages on the error
+// stream and the printed tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/report_command.h"
+#include "tests/case_name.h"
+#include "tests/report_support.h"
+
+namespace {
+
+using report::RunReport;
+using report_test::Line;
+using report_test::Record;
+using report_test::TempDir;
+
+const std::string kRun1 = "2026-12-28 18:00:00.000";
+const std::string kRun2 = "2026-12-29 18:00:00.000";
+const std::string kJuerg = "J\xC3\x9CRG,";
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result Invoke(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = RunReport(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Characters of UTF-8 text, counted here apart from the code under test.
+size_t Characters(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c < 0x80 || c >= 0xC0) ? 1 : 0;
+  return n;
+}
+
+// The line of a table that starts with `start`.
+std::string LineStarting(const std::string& text, const std::string& start) {
+  for (const std::string& l : Lines(text))
+    if (l.rfind(start, 0) == 0) return l;
+  return {};
+}
+
+// Two players: Anna 250 300 350 (run 1) and 240 (run 2); JÜRG, 400 and an early release.
+std::string TwoPlayers() {
+  return Record({Line("Anna!", kRun1, 1, "hit", "250000"), Line("Anna!", kRun1, 2, "early"),
+                 Line("Anna!", kRun1, 3, "hit", "350000"), Line("Anna!", kRun1, 4, "hold_passed"),
+                 Line("Anna!", kRun1, 5, "hit", "300000"), Line("\"" + kJuerg + "\"", kRun2, 1, "hit", "400000"),
+                 Line("\"" + kJuerg + "\"", kRun2, 2, "early"), Line("Anna!", kRun2, 1, "hit", "240000")});
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string messagePart;
+};
+
+class ReportUsageError : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ReportUsageError, ExitsWithTwoAndTheUsage) {
+  TempDir dir;
+  std::vector<std::string> args;
+  for (const std::string& a : GetParam().args) args.push_back(a == "GOOD" ? dir.write("g.csv", TwoPlayers()) : a);
+  const Result r = Invoke(args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(GetParam().messagePart), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("usage: ampelwache-report FILE... [--nickname NAME] [--png OUT.png]"), std::string::npos);
+  EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReportUsageError,
+    testing::Values(UsageCase{"no file", {}, "keine Datei"},
+                    UsageCase{"unknown option", {"GOOD", "--bogus"}, "--bogus"},
+                    UsageCase{"png without file", {"GOOD", "--png"}, "--png ohne Wert"},
+                    UsageCase{"nickname without name", {"GOOD", "--nickname"}, "--nickname ohne Wert"},
+                    UsageCase{"png twice", {"GOOD", "--png", "a.png", "--png", "b.png"}, "doppelt"},
+                    UsageCase{"png is a record read", {"GOOD", "--png", "GOOD"}, "eine der gelesenen Dateien"}),
+    [](const auto& info) { return CaseName(info.param.name); });
+
+TEST(ReportCommand, HelpNamesTheExitCodes) {
+  const Result r = Invoke({"--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("usage: ampelwache-report", 0), 0u);
+  EXPECT_NE(r.out.find("Exit-Codes: 0 in Ordnung, 2 "), std::string::npos) << r.out;
+}
+
+TEST(ReportCommand, NoReadableFileExitsWithTwo) {
+  TempDir dir;
+  const std::string other = dir.write("other.csv", "name,score\r\n");
+  const Result r = Invoke({dir.file("missing.csv"), other});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("missing.csv: nicht lesbar"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("other.csv:1: keine Aufzeichnung"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST(ReportCommand, ReportsTheReadableFilesAndNamesTheOthers) {
+  TempDir dir;
+  const Result r = Invoke({dir.file("missing.csv"), dir.write("good.csv", TwoPlayers())});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.err.find("missing.csv: nicht lesbar"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("1 Datei, 8 Versuche, 3 Läufe"), std::string::npos) << r.out;
+}
+
+TEST(ReportCommand, AMalformedLineIsNamedAndTheRestReported) {
+  TempDir dir;
+  std::string text = TwoPlayers();
+  text.insert(report_test::kHeader.size(), "2026-12-28 18:00:59.000,Anna!,oops\r\n");
+  const std::string path = dir.write("bad.csv", text);
+  const Result r = Invoke({path});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, path + ":2: Zeile übersprungen: 3 Felder statt 10\n");
+  EXPECT_NE(r.out.find("8 Versuche, 3 Läufe, 1 Zeile übersprungen"), std::string::npos) << r.out;
+}
+
+TEST(ReportCommand, PrintsEachRunsAndEachNicknamesFigures) {
+  TempDir dir;
+  const Result r = Invoke({dir.write("two.csv", TwoPlayers())});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Run columns: trials, hits, held, errors, early, wrong pedal, miss, hold broken,
+  // anticipations, median, mean, standard deviation.
+  EXPECT_EQ(Words(LineStarting(r.out, kRun1)),
+            (std::vector<std::string>{"2026-12-28", "18:00:00.000", "Anna!", "5", "3", "1", "1", "1", "0", "0", "0",
+                                      "0", "300,0", "300,0", "50,0"}));
+  EXPECT_EQ(Words(LineStarting(r.out, kRun2 + "  " + kJuerg)),
+            (std::vector<std::string>{"2026-12-29", "18:00:00.000", kJuerg, "2", "1", "0", "1", "1", "0", "0", "0", "0",
+                                      "400,0", "400,0", "–"}));
+  // Anna's four hits 240 250 300 350: median 275, mean 285; median of run 1 300, of run 2 240.
+  const auto anna = Words(LineStarting(r.out, "Anna!  "));
+  ASSERT_EQ(anna.size(), 18u) << LineStarting(r.out, "Anna!  ");
+  EXPECT_EQ(anna[1], "2");
+  EXPECT_EQ(anna[11], "275,0");
+  EXPECT_EQ(anna[12], "285,0");
+  EXPECT_EQ((std::vector<std::string>(anna.begin() + 14, anna.end())),
+            (std::vector<std::string>{"-60,0", "(300,0", "→", "240,0)"}));
+  // One run with hits: no change.
+  EXPECT_EQ(Words(LineStarting(r.out, kJuerg + "  ")).back(), "–");
+}
+
+TEST(ReportCommand, ColumnsStayStraightBesideAnUmlaut) {
+  TempDir dir;
+  const Result r = Invoke({dir.write("two.csv", TwoPlayers())});
+  // The run table's last column is right-aligned: its lines are equally long in characters.
+  const std::string header = LineStarting(r.out, "Laufbeginn");
+  ASSERT_FALSE(header.empty());
+  for (const std::string& start : {kRun1, kRun2 + "  Anna!", kRun2 + "  " + kJuerg}) {
+    const std::string line = LineStarting(r.out, start);
+    ASSERT_FALSE(line.empty()) << start;
+    EXPECT_EQ(Characters(line), Characters(header)) << line;
+  }
+}
+
+TEST(ReportCommand, NicknameKeepsOnePlayersRows) {
+  TempDir dir;
+  const Result r = Invoke({dir.write("two.csv", TwoPlayers()), "--nickname", kJuerg});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("2 Versuche, 1 Lauf, nur Nickname \"" + kJuerg + "\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Anna!"), std::string::npos) << r.out;
+  EXPECT_FALSE(LineStarting(r.out, kJuerg + "  ").empty());
+}
+
+TEST(ReportCommand, ANicknameWithoutRowsReportsNoTrials) {
+  TempDir dir;
+  const Result r = Invoke({dir.write("two.csv", TwoPlayers()), "--nickname", "J\xC3\x9CRG"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Keine Versuche."), std::string::npos) << r.out;
+}
+
+TEST(ReportCommand, APngThatCannotBeWrittenExitsWithTwo) {
+  TempDir dir;
+  const std::string png = dir.file("no/such/folder/r.png");
+  const Result r = Invoke({dir.write("two.csv", TwoPlayers()), "--png", png});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(png + ": nicht schreibbar"), std::string::npos) << r.err;
+}
+
+TEST(ReportCommand, ThePngNeverReplacesARecord) {
+  TempDir dir;
+  const std::string record = dir.write("two.csv", TwoPlayers());
+  const Result r = Invoke({record, "--png", dir.file("./two.csv")});
+  EXPECT_EQ(r.code, 2);
+  std::ifstream in(record, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, TwoPlayers());
+}
+
+}  // namespace
+
+namespace {
+
+// The README quotes report/examples/report.txt as the tool's output on
+// report/examples/record.csv; it must stay exactly that.
+TEST(ReportExample, TheCommittedReportIsTheToolsOutput) {
+  const std::string dir = std::string(AMPELWACHE_SOURCE_DIR) + "/report/examples/";
+  std::ifstream in(dir + "report.txt", std::ios::binary);
+  const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Result r = Invoke({dir + "record.csv"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, committed);
+}
+
+}  // namespace
