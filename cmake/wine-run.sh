@@ -44,7 +44,9 @@ mkdir -p "$(dirname "$prefix")"
     touch "$prefix/.ampelwache-ready"
   fi
 ) 9>"$prefix.lock"
-wineserver -p 2>/dev/null || true
+# Detached from our output: a server left running must not hold the pipe
+# of whoever ran us (ctest, a log) open. scripts/test.sh ends it.
+wineserver -p </dev/null >/dev/null 2>&1 || true
 [ $# -gt 0 ] || exit 0
 [ -n "$tests" ] || exec wine "$@"
 

@@ -21,6 +21,7 @@ echo "== tests"
 echo "== Windows build and its tests under Wine"
 AMPELWACHE_JOBS="$jobs" bash scripts/build-windows.sh
 (cd build-windows && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300)
+WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAMPELWACHE_TESTS=ON -DAMPELWACHE_SANITIZE=ON \

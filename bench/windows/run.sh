@@ -29,14 +29,16 @@ fresh_display 1024x768x24
 
 # Key to stamp: the program waits in its loop; the injector's stamps and the
 # hook's are on one clock (Wine's counter is CLOCK_MONOTONIC_RAW in 100 ns).
-"${run[@]}" "$bench" keys "$keys" >"$E2E_TMP/hook.txt" 2>"$E2E_TMP/keys.err" &
+for mode in ${KEY_MODES:-keys}; do
+rm -f "$E2E_TMP/keys.err"
+"${run[@]}" "$bench" "$mode" "$keys" >"$E2E_TMP/hook.txt" 2>"$E2E_TMP/keys.err" &
 pid=$!
 E2E_PIDS+=("$pid")
 for _ in $(seq 1 200); do grep -q ready "$E2E_TMP/keys.err" 2>/dev/null && break; sleep 0.05; done
 sleep 0.5
 python3 "$here/inject_keys.py" "$keys" >"$E2E_TMP/injected.txt"
 wait "$pid"
-python3 - "$E2E_TMP/injected.txt" "$E2E_TMP/hook.txt" <<'PY'
+python3 - "$E2E_TMP/injected.txt" "$E2E_TMP/hook.txt" "${mode/#keys/key to stamp}" <<'PY'
 import sys
 sent = [int(l) for l in open(sys.argv[1]) if l.strip()]
 seen = [int(l) * 100 for l in open(sys.argv[2]) if l.strip()]
@@ -47,8 +49,9 @@ def pct(p):
     k = (len(ms) - 1) * p / 100
     f = int(k)
     return ms[f] + (ms[min(f + 1, len(ms) - 1)] - ms[f]) * (k - f)
-print(f"key to stamp ms: median {pct(50):.3f} p99 {pct(99):.3f} max {ms[-1]:.3f} ({len(ms)})")
+print(f"{sys.argv[3]} ms: median {pct(50):.3f} p99 {pct(99):.3f} max {ms[-1]:.3f} ({len(ms)})")
 PY
+done
 
 for geometry in 1024x768x24 1920x1080x24; do
   fresh_display "$geometry"
@@ -61,3 +64,4 @@ for geometry in 1024x768x24 1920x1080x24; do
   done
   printf '%s\n' "${figures[@]}" | sort -n | awk -v g="${geometry%x24}" '{ v[NR] = $1 } END { printf "startup %s ms: median %.2f (of %d)\n", g, v[int((NR + 1) / 2)], NR }'
 done
+WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true

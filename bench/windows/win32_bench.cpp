@@ -73,16 +73,21 @@ int Timers(int n) {
   tk::Timer timer(app);
   std::mt19937 random(7);
   std::vector<double> late;
+  int64_t due = 0;
+  auto start = [&](uint32_t ms) {
+    timer.setInterval(ms);
+    due = timer.due();
+  };
   timer.OnTimer = [&](tk::Timer* t) {
-    late.push_back(Ms(backend, app.now() - t->due()));
+    late.push_back(Ms(backend, app.now() - due));
     t->setInterval(0);
     if (static_cast<int>(late.size()) >= n) {
       app.Terminate();
       return;
     }
-    t->setInterval(5 + random() % 36);
+    start(5 + random() % 36);
   };
-  timer.setInterval(20);
+  start(20);
   app.Run();
   Print("timer late", late);
   return 0;
@@ -108,6 +113,23 @@ int Keys(int n) {
   tk::RaiseToRealtimePriority();
   std::fprintf(stderr, "ready\n");
   app.Run();
+  for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
+  return 0;
+}
+
+// The floor: the backend alone, waiting in its blocking wait (or polling),
+// stamping each Ctrl event as waitInput hands it over.
+int KeysRaw(int n, bool poll) {
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) return 1;
+  std::vector<int64_t> stamps;
+  std::fprintf(stderr, "ready\n");
+  while (static_cast<int>(stamps.size()) < 2 * n) {
+    int64_t deadline = poll ? backend.counter() : backend.counter() + backend.counterFrequency();
+    auto e = backend.waitInput(deadline);
+    if (e && e->vk == VK_CONTROL) stamps.push_back(backend.counter());
+  }
   for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
   return 0;
 }
@@ -147,6 +169,8 @@ int main(int argc, char** argv) {
   if (mode == "present") return Present(n);
   if (mode == "timers") return Timers(n);
   if (mode == "keys") return Keys(n);
+  if (mode == "keys-block") return KeysRaw(n, false);
+  if (mode == "keys-poll") return KeysRaw(n, true);
   if (mode == "startup") return Startup();
   std::fprintf(stderr, "usage: win32_bench present|timers|keys|startup [N]\n");
   return 2;
