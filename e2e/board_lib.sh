@@ -46,9 +46,13 @@ bl_setup() {
   BL_PROFILE="$E2E_TMP/app/Ampelwache.ini"
 }
 
+# BL_SHOT_DEPTH: bits a sample of the screenshots; 16 keeps a screen of more
+# than 8 bits a channel exact (shots.py rounds it to 8 bits itself).
+BL_SHOT_DEPTH=8
+
 bl_shot() {
   local file="$E2E_TMP/$1.ppm"
-  timeout 10 import -display "$DISPLAY" -window root -depth 8 "$file" 2>/dev/null || return 1
+  timeout 10 import -display "$DISPLAY" -window root -depth "$BL_SHOT_DEPTH" "$file" 2>/dev/null || return 1
   echo "$file"
 }
 

@@ -8,6 +8,7 @@
 #   e2e_init                       temp dir, private runtime dir, cleanup at exit
 #   e2e_setup PROGRAM              e2e_init and a copy of the program
 #   e2e_start_xvfb [WxHxDEPTH [XVFB-ARGS...]]  an Xvfb on a free display; exports DISPLAY
+#   e2e_start_icewm                icewm with its taskbar on that display, once it is up
 #   e2e_launch                     starts the copy; sets E2E_PID (its pid)
 #   e2e_find_window NAME [SECS]    prints the id of a window of that name
 #   e2e_geometry ID                prints WxH+X+Y of a window
@@ -124,6 +125,26 @@ e2e_start_xvfb() {
     sleep 0.05
   done
   e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+# e2e_start_icewm: a window manager with a panel (icewm's taskbar along the
+# bottom), with its default settings (a private HOME); returns once it
+# manages the screen and its taskbar is shown.
+e2e_start_icewm() {
+  command -v icewm >/dev/null || e2e_fail "icewm is not installed"
+  mkdir -p "$E2E_TMP/home"
+  HOME="$E2E_TMP/home" icewm >"$E2E_TMP/icewm.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  for _ in $(seq 1 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+      xwininfo -root -tree 2>/dev/null | grep -q '"TaskBar"'; then
+      # Give the taskbar the moment it takes to paint.
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.05
+  done
+  e2e_fail "icewm did not start: $(cat "$E2E_TMP/icewm.log")"
 }
 
 e2e_launch() {

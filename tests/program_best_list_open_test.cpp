@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tests/best_list_support.h"
+#include "tests/store_fs_helpers.h"
 
 namespace {
 
@@ -213,9 +215,8 @@ TEST_F(OpenedList, EndedWhileOpenTheFinalAverageIsEnteredOnce) {
 TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
   create(kWithPlayer);
   CurrentAverage = 100;
-  // A directory where the write's temporary file must go: every write fails.
-  const std::filesystem::path blocker = run.dir / "Ampelwache.ini.tmp";
-  std::filesystem::create_directories(blocker / "full");
+  // A full disk: every write fails until the check below.
+  std::optional<store_test::FullDisk> full(std::in_place);
   openAt(100);
   run.keyAt(300, tk::VK_SPACE, " ");
   bool checked = false;
@@ -230,7 +231,7 @@ TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
     EXPECT_EQ(ShownRows(), kWithPlayer);
     EXPECT_TRUE(Form3->obent->Visible());
     EXPECT_EQ(Form3->Label1->Left(), 90);
-    std::filesystem::remove_all(blocker);
+    full.reset();
     checked = true;
   });
   run.backend.terminateAt(700);

@@ -2,6 +2,7 @@
 // Enter, Escape, and B during the test.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "results/profile_rows.h"
 #include "results/scramble.h"
 #include "tests/program_run_support.h"
+#include "tests/store_fs_helpers.h"
 
 namespace {
 
@@ -253,9 +255,8 @@ TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
 // stays open with its ten characters, so Enter can be pressed again.
 TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
   ProgramRun run;
-  // A directory where the write's temporary file must go: every write fails.
-  const std::filesystem::path blocker = run.dir / "Ampelwache.ini.tmp";
-  std::filesystem::create_directories(blocker / "full");
+  // A full disk: every write fails until the check below.
+  std::optional<store_test::FullDisk> full(std::in_place);
   double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "12345");
   size_t boxes = 0;
   int phase = -1, count = -1;
@@ -268,7 +269,7 @@ TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
     nam = Form1->nam->Caption();
     kenn = Form1->kenn->Caption();
     fieldsShown = Form1->nam->Visible() && Form1->kenn->Visible();
-    std::filesystem::remove_all(blocker);
+    full.reset();
   });
   ms = run.keyAt(ms + 100, tk::VK_RETURN);
   int phaseAfter = -1;

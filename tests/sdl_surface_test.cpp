@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tests/case_name.h"
 #include "toolkit/bitmap.h"
@@ -69,6 +70,58 @@ INSTANTIATE_TEST_SUITE_P(
                       // 5-6-5 keeps the top bits of each channel.
                       FormatCase{"RGB565", SDL_PIXELFORMAT_RGB565, 0xF8FCF8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Channels wider than a byte (a 30-bit screen, 10 bits a channel): each value
+// spreads over the whole range, the top bits repeated below, so 0xFF is all
+// ones and 0xA0 (160) is 642 of 1023. Read back raw, by the masks.
+struct WideCase {
+  const char* name;
+  bool throughSurface;  // SDL's own 2-10-10-10 surface, else a buffer laid out as an X visual
+  bool msbFirst;
+};
+
+class WideChannels : public ::testing::TestWithParam<WideCase> {};
+
+TEST_P(WideChannels, TenBitsAChannelSpreadOverTheRange) {
+  const WideCase& c = GetParam();
+  const uint8_t values[] = {0x00, 0x01, 0x40, 0x80, 0xA0, 0xC0, 0xFE, 0xFF};
+  tk::Bitmap frame(8, 2);
+  for (int x = 0; x < 8; ++x) {
+    // red, green and blue differ in every pixel, so a swapped channel shows
+    frame.setPixel(x, 0, values[x] | (values[(x + 3) % 8] << 8) | (values[(x + 5) % 8] << 16));
+    frame.setPixel(x, 1, 0xFFFFFF);
+  }
+  const uint32_t red = 0x3FF00000, green = 0x000FFC00, blue = 0x000003FF;
+  SurfacePtr s;
+  std::vector<uint8_t> buffer(8 * 2 * 4);
+  uint8_t* pixels = buffer.data();
+  if (c.throughSurface) {
+    s.reset(SDL_CreateRGBSurfaceWithFormat(0, 8, 2, 32, SDL_PIXELFORMAT_ARGB2101010));
+    ASSERT_TRUE(s) << SDL_GetError();
+    ASSERT_EQ(s->format->Rmask, red);
+    EXPECT_EQ(tk::CopyToSurface(frame, tk::Rect{0, 0, 8, 2}, s.get()), (tk::Rect{0, 0, 8, 2}));
+    pixels = static_cast<uint8_t*>(s->pixels);
+  } else {
+    tk::PixelLayout layout{4, red, green, blue, 0, c.msbFirst};
+    EXPECT_EQ(tk::CopyToPixels(frame, tk::Rect{0, 0, 8, 2}, pixels, 32, 8, 2, layout), (tk::Rect{0, 0, 8, 2}));
+  }
+  auto wide = [](uint32_t v) { return v * 4 + v / 64; };
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t* p = pixels + y * 32 + x * 4;
+      uint32_t v = c.msbFirst ? (p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]) : (p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
+      uint32_t want = frame.pixel(x, y);
+      EXPECT_EQ((v & red) >> 20, wide(want & 0xFF)) << c.name << " red at " << x << "," << y;
+      EXPECT_EQ((v & green) >> 10, wide((want >> 8) & 0xFF)) << c.name << " green at " << x << "," << y;
+      EXPECT_EQ(v & blue, wide(want >> 16)) << c.name << " blue at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WideChannels,
+                         ::testing::Values(WideCase{"SDL ARGB2101010 surface", true, false},
+                                           WideCase{"X visual, least significant byte first", false, false},
+                                           WideCase{"X visual, most significant byte first", false, true}),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 struct AreaCase {
   const char* what;

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <random>
 #include <set>
@@ -26,6 +28,14 @@ using store_test::TempDir;
 std::string TimeOf(int content, int row) { return content == 0 ? "0" + std::to_string(10 + row) : std::to_string(500 + row); }
 std::string NameOf(int content, int row) {
   return content == 0 ? "01.01.2024  AAAA" + std::to_string(row) : "31.12.2025  BBBB" + std::to_string(row);
+}
+
+// The name a write gives its temporary: the file's name, a point, six letters.
+bool IsTemporaryName(const std::string& name) {
+  const std::string prefix = "Ampelwache.ini.";
+  return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // One pass: the whole list of one content, row by row, the time first.
@@ -59,10 +69,10 @@ TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
 
   std::mt19937 rng(424242);
   std::uniform_int_distribution<int> delayUs(0, 15000);  // about one pass of 40 writes;
-  int torn = 0, leftTemporaries = 0, strays = 0, distinct = 0;
-  std::set<std::string> seen;
+  int torn = 0, kills = 0;
+  std::set<std::string> seen, temporaries, strays;
   const auto begin = std::chrono::steady_clock::now();
-  for (int kill = 0; kill < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(8); ++kill) {
+  for (; kills < 200 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(8); ++kills) {
     store_test::WriteBytes(path, start);  // the test's own reset, not under test
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -83,22 +93,29 @@ TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
     std::optional<std::string> now = ReadBytes(path);
     ASSERT_TRUE(now);
     if (!states.count(*now)) ++torn;
-    if (seen.insert(*now).second) ++distinct;
-    auto names = Entries(dir.path());
-    for (const std::string& name : names) {
-      if (name == "Ampelwache.ini.tmp") ++leftTemporaries;
-      else if (name != "Ampelwache.ini") ++strays;
+    seen.insert(*now);
+    for (const std::string& name : Entries(dir.path())) {
+      if (name == "Ampelwache.ini") continue;
+      (IsTemporaryName(name) ? temporaries : strays).insert(name);
     }
   }
   EXPECT_EQ(torn, 0);
-  EXPECT_EQ(strays, 0);
-  RecordProperty("distinct_states_seen", distinct);
-  RecordProperty("kills_that_left_a_temporary", leftTemporaries);
+  EXPECT_TRUE(strays.empty()) << *strays.begin();
+  RecordProperty("distinct_states_seen", static_cast<int>(seen.size()));
+  RecordProperty("kills_that_left_a_temporary", static_cast<int>(temporaries.size()));
+  // The temporary has no name until its last moment, so a killed write
+  // rarely leaves one; a named temporary from the start would stay after
+  // most kills.
+  EXPECT_LE(temporaries.size(), static_cast<size_t>(kills / 10)) << "of " << kills << " kills";
 
-  // The next write clears what a killed one left behind.
+  // A temporary left behind may as well be another program's file of that
+  // name: the next write neither needs nor touches it.
   tk::IniFile ini(path);
   SaveRow(ini, 0, "001", "x");
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Ampelwache.ini"});
+  std::set<std::string> after;
+  for (const std::string& name : Entries(dir.path()))
+    if (name != "Ampelwache.ini") after.insert(name);
+  EXPECT_EQ(after, temporaries);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Files and directories for the profile store's tests: a temporary directory
-// removed afterwards, whole-file reads and writes, and a way to run a step
-// without root's rights (so permission checks mean something under root).
+// removed afterwards, whole-file reads and writes, a full disk, and a way to
+// run a step without root's rights (so permission checks mean something
+// under root).
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +69,29 @@ inline std::vector<std::string> Entries(const fs::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// While it lives, every file this process writes stops growing after one
+// byte, as on a full disk: a save fails however its temporary is named.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit limit = old_;
+    limit.rlim_cur = 1;
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  struct rlimit old_ {};
+  void (*oldSignal_)(int) = SIG_DFL;
+};
 
 constexpr uid_t kNobody = 65534;
 

@@ -51,7 +51,8 @@ TEST_F(IniFileTest, ReadsSeeEveryWriteAndMissingPartsStayDefault) {
   EXPECT_EQ(ini.ReadString("s", "k", "d"), "2");
   EXPECT_EQ(ini.ReadString("s", "other", "d"), "d");
   EXPECT_EQ(ini.ReadString("t", "k", "d"), "d");
-  // A second object on the same file sees it too: nothing is cached.
+  // A second object on the same file sees it too: what a reader keeps is
+  // checked against the file.
   tk::IniFile other(path);
   other.WriteString("s", "k", "3");
   EXPECT_EQ(ini.ReadString("s", "k", "d"), "3");

@@ -1,13 +1,7 @@
 #include "toolkit/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -16,90 +10,37 @@
 
 namespace tk {
 
-namespace {
-
-class Fd {
+// The text of one version of the file with its index, which is made at the
+// first read: a write does not pay for it.
+class IniFile::Snapshot {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+  Snapshot(std::string text, const FileInfo& info) : text_(std::move(text)), info_(info) {}
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  const FileInfo& info() const { return info_; }
+
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const {
+    if (!index_ && !indexFailed_) {
+      try {
+        index_ = std::make_unique<ini_text::Index>(text_);
+      } catch (const std::exception&) {
+        indexFailed_ = true;  // too little memory for the index: every read scans the text
+      }
+    }
+    if (!index_) return ini_text::Find(text_, section, key);
+    std::optional<std::string_view> value = index_->Find(section, key);
+    return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
   }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now, reporting the error close may give on some file systems.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
  private:
-  int fd_;
+  const std::string text_;  // the index points into it
+  const FileInfo info_;
+  mutable std::unique_ptr<ini_text::Index> index_;
+  mutable bool indexFailed_ = false;
 };
 
-enum class ReadResult { Ok, Missing, Failed };
-
-// The whole of a regular file. O_NONBLOCK keeps a FIFO in the file's place
-// from blocking the open; anything not a regular file counts as unreadable.
-ReadResult ReadWhole(const std::string& path, std::string& out, struct stat* info = nullptr) {
-  out.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.ok()) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
-  if (info) *info = st;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return ReadResult::Ok;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ReadResult::Failed;
-    }
-    out.append(buffer, static_cast<size_t>(n));
-  }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A link to the profile stays a link: the write goes to what it points at.
-std::string WriteTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : path;
-}
-
-// Writes text to a fresh temporary beside target and renames it over target.
-// On failure the temporary is gone and target untouched.
-bool ReplaceAtomically(const std::string& target, std::string_view text, const struct stat* old) {
-  const std::string temp = target + ".tmp";
-  ::unlink(temp.c_str());  // a leftover of a write that was killed
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.ok()) return false;
-  bool ok = (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) && WriteAll(fd.get(), text) &&
-            ::fsync(fd.get()) == 0;
-  ok = fd.close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself must reach the disk. Some file systems cannot sync a
-  // directory; the new file is in place by now either way.
-  std::string dir = std::filesystem::path(target).parent_path().string();
-  Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.ok()) ::fsync(dirFd.get());
-  return true;
-}
+namespace {
 
 std::string FullPath(const std::string& path) {
   std::error_code ec;
@@ -109,12 +50,21 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path, FileSystem fileSystem) : path_(std::move(path)), fs_(fileSystem) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-  std::string text;
-  if (ReadWhole(path_, text) != ReadResult::Ok) return std::string(def);
-  std::optional<std::string> value = ini_text::Find(text, section, key);
+  std::optional<FileInfo> now = fs_.InfoOf(path_);
+  if (!now) {
+    snapshot_.reset();
+    return std::string(def);
+  }
+  if (!snapshot_ || !snapshot_->info().SameVersion(*now)) {
+    snapshot_.reset();
+    FileContent content = fs_.ReadWhole(path_, kMaxFileSize);
+    if (content.status != ReadStatus::Ok) return std::string(def);
+    snapshot_ = std::make_shared<const Snapshot>(std::move(content.bytes), content.info);
+  }
+  std::optional<std::string> value = snapshot_->Find(section, key);
   return value ? std::move(*value) : std::string(def);
 }
 
@@ -124,23 +74,43 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 void IniFile::WriteStrings(std::span<const IniEntry> entries) {
-  const std::string target = WriteTarget(path_);
-  std::string text;
-  struct stat old {};
-  ReadResult read = ReadWhole(target, text, &old);
-  bool ok = read != ReadResult::Failed;
+  bool ok = true;
   for (const IniEntry& e : entries) ok = ok && ini_text::Writable(e.section, e.key, e.value);
-  // A file made read-only stays unwritable, although its directory would let
+  if (!ok || !Rewrite(entries)) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");
+}
+
+bool IniFile::Rewrite(std::span<const IniEntry> entries) {
+  const std::string target = fs_.ResolveLink(path_);
+  // Held from the read to the replacement, so that no other writer's entries
+  // are lost between them.
+  FileSystem::Handle lock = fs_.LockForWriting(target);
+  if (!lock) return false;
+  // Read afresh: another process may have written since the last read.
+  FileContent old = fs_.ReadWhole(target, kMaxFileSize);
+  if (old.status == ReadStatus::TooLarge || old.status == ReadStatus::Failed) return false;
+  const bool existed = old.status == ReadStatus::Ok;
+  // A file made read-only stays unwritable, although its folder would let
   // the rename replace it.
-  if (ok && read == ReadResult::Ok) {
-    Fd probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-    ok = probe.ok();
+  if (existed && !fs_.CanWrite(target)) return false;
+
+  std::string text = std::move(old.bytes);
+  for (const IniEntry& e : entries) text = ini_text::Set(text, e.section, e.key, e.value);
+
+  FileSystem::Temporary temp = fs_.CreateTemporary(target);
+  if (!temp.file) return false;
+  bool ok = fs_.WriteAll(temp.file, text) && (!existed || fs_.KeepOwnerAndMode(temp.file, old.info)) &&
+            fs_.Sync(temp.file) && fs_.Name(temp, target);
+  ok = temp.file.Close() && ok;
+  ok = ok && fs_.Replace(temp.name, target);
+  if (!ok) {
+    if (!temp.name.empty()) fs_.Remove(temp.name);  // our own, made above
+    return false;
   }
-  if (ok) {
-    for (const IniEntry& e : entries) text = ini_text::Set(text, e.section, e.key, e.value);
-    ok = ReplaceAtomically(target, text, read == ReadResult::Ok ? &old : nullptr);
-  }
-  if (!ok) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");
+  // What was written is what the next read would parse; still under the lock,
+  // so the file is this version.
+  std::optional<FileInfo> now = fs_.InfoOf(target);
+  snapshot_ = now ? std::make_shared<const Snapshot>(std::move(text), *now) : nullptr;
+  return true;
 }
 
 }  // namespace tk

@@ -1,5 +1,9 @@
 #include "toolkit/ini_text.h"
 
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
 namespace tk::ini_text {
 
 namespace {
@@ -38,6 +42,13 @@ Line LineAt(std::string_view text, size_t pos) {
   if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
   if (pos == 0 && text.starts_with(kBom)) line.begin = kBom.size();
   return line;
+}
+
+// One pair of quotes around the value is dropped on reading.
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
 }
 
 struct Parsed {
@@ -93,8 +104,108 @@ std::optional<std::string> Find(std::string_view text, std::string_view section,
     if (p.kind == Parsed::Header) {
       inSection = SameName(p.name, section);
     } else if (p.kind == Parsed::Entry && inSection && SameName(p.name, key)) {
-      return std::string(p.value);
+      return std::string(Unquote(p.value));
     }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Eight bytes with the ASCII capitals in lower case, all at once.
+uint64_t LowerAscii8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = x & ~kHigh;
+  const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes, aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const uint64_t capital = atLeastA & ~aboveZ & ~x & kHigh;
+  return x | (capital >> 2);
+}
+
+// A hash of a name as it compares, in lower case, eight bytes a step.
+uint64_t HashName(std::string_view name, uint64_t h = 0x243F6A8885A308D3ull) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    h = (h ^ LowerAscii8(word)) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, name.data() + i, name.size() - i);
+  h = (h ^ LowerAscii8(tail) ^ (static_cast<uint64_t>(name.size()) << 56)) * kMul;
+  return h ^ (h >> 32);
+}
+
+uint64_t HashNames(uint64_t sectionHash, std::string_view key) {
+  uint64_t h = HashName(key, sectionHash ^ 0x9E3779B97F4A7C15ull);
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
+Index::Index(std::string_view text) : text_(text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("INI text too long for an index");
+  // Every entry first, then the table over them; offsets fit, since the file
+  // is far smaller than 4 GiB.
+  bool inSection = false;
+  std::string_view section;
+  uint64_t sectionHash = 0;
+  auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
+  // At most one entry a line; room that is reserved but not used costs no
+  // memory pages.
+  size_t lines = 1;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text.data() + text.size() - p)))); ++p) ++lines;
+  entries_.reserve(lines);
+  for (size_t pos = 0; pos < text.size();) {
+    Line line = LineAt(text, pos);
+    pos = line.next;
+    Parsed p = Parse(text, line);
+    if (p.kind == Parsed::Header) {
+      inSection = true;
+      section = p.name;
+      sectionHash = HashName(section);
+    } else if (p.kind == Parsed::Entry && inSection) {
+      std::string_view value = Unquote(p.value);
+      entries_.push_back({HashNames(sectionHash, p.name), offset(section), static_cast<uint32_t>(section.size()),
+                          offset(p.name), static_cast<uint32_t>(p.name.size()), offset(value),
+                          static_cast<uint32_t>(value.size())});
+    }
+  }
+  size_t capacity = 16;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+#if defined(__GNUC__)
+    // The slots are met at random: ask for one a few entries ahead.
+    if (i + 16 < entries_.size()) __builtin_prefetch(&slots_[entries_[i + 16].hash & mask]);
+#endif
+    const Entry& e = entries_[i];
+    const std::string_view sec = text.substr(e.section, e.sectionSize), key = text.substr(e.key, e.keySize);
+    for (size_t at = e.hash & mask;; at = (at + 1) & mask) {
+      uint32_t& slot = slots_[at];
+      if (slot == 0) {
+        slot = static_cast<uint32_t>(i + 1);
+        break;
+      }
+      const Entry& o = entries_[slot - 1];
+      // The same names met earlier in the file: that entry is the one read.
+      if (o.hash == e.hash && SameName(text.substr(o.section, o.sectionSize), sec) &&
+          SameName(text.substr(o.key, o.keySize), key))
+        break;
+    }
+  }
+}
+
+std::optional<std::string_view> Index::Find(std::string_view section, std::string_view key) const {
+  const uint64_t hash = HashNames(HashName(section), key);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const Entry& e = entries_[slots_[at] - 1];
+    if (e.hash == hash && SameName(text_.substr(e.section, e.sectionSize), section) &&
+        SameName(text_.substr(e.key, e.keySize), key))
+      return text_.substr(e.value, e.valueSize);
   }
   return std::nullopt;
 }

@@ -7,20 +7,46 @@
 // section header; the name lies between them, blanks trimmed. Any other line
 // with '=' inside a section is an entry: key before the first '=', value after
 // it, both with blanks (space, tab) trimmed. Everything else is kept but not
-// understood. Names compare case-insensitively (ASCII). A UTF-8 byte order
+// understood. A value in a pair of quotes (double or single, the same at both
+// ends) reads without them, as the platform's INI reader gives it; quotes
+// inside stay. Names compare case-insensitively (ASCII). A UTF-8 byte order
 // mark at the start is skipped. Sections and keys may be duplicated: the first
 // entry of the key, in file order over all sections of that name, is the one
 // read and the one replaced.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk::ini_text {
 
 // The value of the first entry of key in section, or nothing.
 std::optional<std::string> Find(std::string_view text, std::string_view section, std::string_view key);
+
+// The text parsed once, so that each read is a lookup: Find's answers, for
+// every section and key. It refers to the text, which must outlive it and be
+// shorter than 4 GiB (std::length_error otherwise).
+class Index {
+ public:
+  explicit Index(std::string_view text);
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+
+ private:
+  // An entry's names and value as offsets into the text: the first entry of
+  // each section and key, in file order.
+  struct Entry {
+    uint64_t hash;
+    uint32_t section, sectionSize, key, keySize, value, valueSize;
+  };
+  std::string_view text_;
+  std::vector<Entry> entries_;
+  // Open addressing: 1 + the entry's place in entries_, 0 for a free slot.
+  std::vector<uint32_t> slots_;
+};
 
 // Whether an entry can be written so that it reads back under the same names:
 // no line breaks anywhere, no ']' in the section, no '=' in the key, no blanks

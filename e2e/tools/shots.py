@@ -17,9 +17,11 @@ Commands (SHOT is a PPM file, or anything ImageMagick's convert reads):
                                     on the backdrop
   count SHOT X Y W H RRGGBB         prints how many pixels of the rectangle have
                                     exactly that colour
+  pixel SHOT X Y                    prints the pixel as RRGGBB
 Exit status: 0 when the check holds, 1 when it does not, 2 on bad input.
 """
 
+import array
 import os
 import struct
 import subprocess
@@ -81,8 +83,14 @@ def read_ppm(path):
         raise ValueError(f"{path}: not a binary PPM")
     w, h, maxval = int(fields[1]), int(fields[2]), int(fields[3])
     body = data[pos:]
-    if maxval > 255:  # 16-bit samples, big-endian: keep the high byte
-        body = body[0:6 * w * h:2]
+    if maxval > 255:
+        # 16-bit samples, big-endian, rounded to 8 bits: a screen of 10 bits a
+        # channel shows an 8-bit value v as v * 1023 / 255, which only
+        # rounding (not the high byte) gives back as v.
+        samples = array.array("H", body[:6 * w * h])
+        if sys.byteorder == "little":
+            samples.byteswap()
+        body = bytes((s * 255 + maxval // 2) // maxval for s in samples)
     return Image(w, h, body[:3 * w * h])
 
 
@@ -296,6 +304,12 @@ def cmd_picture(args):
     return report(name, compare(shot.crop(x0, y0, pic.width, pic.height), expected), (x0, y0))
 
 
+def cmd_pixel(args):
+    shot = read_ppm(args[0])
+    print("%02X%02X%02X" % shot.pixel(int(args[1]), int(args[2])))
+    return 0
+
+
 def cmd_count(args):
     shot = read_ppm(args[0])
     x0, y0, w, h = (int(a) for a in args[1:5])
@@ -306,7 +320,7 @@ def cmd_count(args):
 
 
 COMMANDS = {"backdrop": cmd_backdrop, "title": cmd_title, "board": cmd_board, "lamps": cmd_lamps,
-            "differs": cmd_differs, "picture": cmd_picture, "count": cmd_count}
+            "differs": cmd_differs, "picture": cmd_picture, "count": cmd_count, "pixel": cmd_pixel}
 
 
 def main(argv):

@@ -1,12 +1,31 @@
 #include "toolkit/sdl/sdl_backend.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/sdl/os_version.h"
+#include "toolkit/sdl/sdl_message_box.h"
+#include "toolkit/sdl/x11_screen.h"
 #include "toolkit/system.h"
 
 namespace tk {
+
+namespace {
+
+// The X display the environment names ("" when none is named).
+std::string NamedDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? name : "";
+}
+
+// SDL picked the driver itself (no SDL_VIDEODRIVER asked for one).
+bool DriverChosenBySdl() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !asked || !*asked;
+}
+
+}  // namespace
 
 SdlSession::SdlSession() {
   // Where the window surface is used, it must not go through OpenGL: that
@@ -19,7 +38,13 @@ SdlSession::SdlSession() {
   // The start-up checks ask for the screen before any window exists, so
   // video starts here.
   ok_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!ok_) error_ = SDL_GetError();
+  if (!ok_) {
+    error_ = SDL_GetError();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string display = NamedDisplay();
+    if (asked && std::string_view(asked) == "x11" && !display.empty())
+      error_ += "; the X display \"" + display + "\" named by DISPLAY could not be opened";
+  }
 }
 
 SdlSession::~SdlSession() { SDL_Quit(); }
@@ -42,7 +67,11 @@ int64_t SdlBackend::counterFrequency() { return static_cast<int64_t>(SDL_GetPerf
 ScreenInfo SdlBackend::screen() {
   SDL_DisplayMode mode{};
   if (!session_.ok() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
-  return {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
+  int depth = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  // A format SDL has no name for (a 30-bit screen): the X server knows.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (depth == 0 && driver && std::string_view(driver) == "x11") depth = X11ScreenDepth();
+  return {mode.w, mode.h, depth};
 }
 
 VersionInfo SdlBackend::version() { return RunningVersion(); }
@@ -57,8 +86,14 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   std::string name = driver ? driver : "";
   // SDL falls back to these quietly when there is no X server.
   if (name.empty() || name == "offscreen" || name == "dummy") {
-    error = "no visible display: SDL chose its invisible video driver \"" + name +
-            "\"; run it on an X display (set DISPLAY)";
+    std::string display = NamedDisplay();
+    if (DriverChosenBySdl() && !display.empty())
+      // DISPLAY is set, so telling the user to set it would mislead: the
+      // display it names is the one that failed.
+      error = "the X display \"" + display + "\" named by DISPLAY could not be opened";
+    else
+      error = "no visible display: SDL chose its invisible video driver \"" + name +
+              "\"; run it on an X display (set DISPLAY)";
     return false;
   }
   SDL_DisplayMode mode{};
@@ -66,16 +101,21 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
     error = std::string("the screen size cannot be read (SDL: ") + SDL_GetError() + ")";
     return false;
   }
-  // Borderless at (0, 0) with the desktop's size is full screen with or
-  // without a window manager; SDL's desktop full-screen mode keeps its created
-  // size where there is none.
+  // Borderless at (0, 0) with the desktop's size is full screen where there
+  // is no window manager. A manager lays its panels over such a window, so it
+  // is also asked for full screen the way managers honour it
+  // (_NET_WM_STATE_FULLSCREEN, kept above) before it is shown. SDL's desktop
+  // full-screen mode would ask the same, but keeps its created size without a
+  // manager and waits a tenth of a second for one to answer.
   std::string utf8Title = Cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
-                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN));
+                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
   if (!windowOwner_) {
     error = std::string("the window cannot be opened (SDL: ") + SDL_GetError() + ")";
     return false;
   }
+  AskFullScreen(windowOwner_.get());
+  SDL_ShowWindow(windowOwner_.get());
   presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, mode.refresh_rate, path_, error);
   if (!presenter_) {
     windowOwner_.reset();
@@ -107,9 +147,43 @@ void SdlBackend::messageBox(std::string_view text) {
   // Before the title is set the platform names its boxes after the program file.
   std::string path = executablePath();
   std::string title = path.substr(path.find_last_of('/') + 1);
-  std::string utf8 = Cp1252ToUtf8(text);
-  if (displayLost_ || SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+  if (displayLost_) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), Cp1252ToUtf8(text).c_str());
+    return;
+  }
+  bool quit = false;
+  {
+    SdlMessageBox box(text_, title, text, window_);
+    if (!box.shown()) {
+      std::string utf8 = Cp1252ToUtf8(text);
+      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+      return;
+    }
+    // Modal: the keys are the box's; the board below still gets its window
+    // events (it repaints where it was uncovered). Polled, not waited on:
+    // SDL 2.26 wakes a wait by an event sent to a window over a second X
+    // connection, which can reach the server after the box's window is gone,
+    // and Xlib ends the process on that error.
+    SDL_Event event;
+    while (!box.answered()) {
+      if (!SDL_PollEvent(&event)) {
+        SDL_Delay(10);
+        continue;
+      }
+      if (box.take(event)) continue;
+      if (event.type == SDL_QUIT) {
+        quit = true;  // a signal ends the box; the loop below then ends too
+        break;
+      }
+      if (event.type == SDL_WINDOWEVENT) handle(event);
+    }
+  }
+  if (quit) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
 }
 
 void SdlBackend::showCursor(bool shown) {

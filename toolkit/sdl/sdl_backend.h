@@ -74,8 +74,9 @@ class SdlBackend : public Backend {
   void present(const Bitmap& frame, Rect area) override;
 
   void beep() override;
-  // SDL's message box with one OK button, titled with the executable's file
-  // name; it falls back to standard error when no box can be shown.
+  // A modal box with one OK button, centred on the screen, titled with the
+  // executable's file name (see sdl_message_box.h); SDL's own box, then
+  // standard error, where it cannot be shown.
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
   // The link /proc/self/exe, read once (see ReadExecutablePath).

@@ -1,5 +1,11 @@
 #include "toolkit/sdl/sdl_present.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
 #include "toolkit/sdl/sdl_surface.h"
 
 namespace tk {
@@ -69,6 +75,77 @@ class VsyncPresenter : public Presenter {
   std::unique_ptr<SDL_Texture, TextureFree> texture_;
 };
 
+// Where SDL can give the window no surface (a 30-bit screen: SDL 2.26 knows
+// no format for its visual), the frame goes to the window as an X image in the
+// visual's own pixel format, 10 bits a channel there.
+class XImagePresenter : public Presenter {
+ public:
+  // Empty (ok() false) unless the window is an X window of a visual with
+  // channel masks.
+  XImagePresenter(SDL_Window* w, int width, int height) : width_(width), height_(height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    display_ = info.info.x11.display;
+    window_ = info.info.x11.window;
+    XWindowAttributes attributes{};
+    // Xvfb's 30-bit visual is DirectColor; SDL gives such a window a colormap
+    // of straight ramps, so its pixels read as true colour.
+    if (!XGetWindowAttributes(display_, window_, &attributes) || !attributes.visual ||
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+      return;
+    image_.reset(XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                              nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0));
+    if (!image_ || (image_->bits_per_pixel != 16 && image_->bits_per_pixel != 24 && image_->bits_per_pixel != 32)) {
+      image_.reset();
+      return;
+    }
+    pixels_.assign(static_cast<size_t>(image_->bytes_per_line) * height, 0);
+    image_->data = reinterpret_cast<char*>(pixels_.data());
+    layout_ = PixelLayout{image_->bits_per_pixel / 8, static_cast<uint32_t>(attributes.visual->red_mask),
+                          static_cast<uint32_t>(attributes.visual->green_mask),
+                          static_cast<uint32_t>(attributes.visual->blue_mask), 0, image_->byte_order == MSBFirst};
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+  }
+  ~XImagePresenter() override {
+    if (gc_) XFreeGC(display_, gc_);
+  }
+  bool ok() const { return image_ && gc_; }
+
+  void present(const Bitmap& frame, Rect area) override {
+    Rect r = CopyToPixels(frame, area, pixels_.data(), image_->bytes_per_line, width_, height_, layout_);
+    if (r.empty()) return;
+    XPutImage(display_, window_, gc_, image_.get(), r.Left, r.Top, r.Left, r.Top, static_cast<unsigned>(r.width()),
+              static_cast<unsigned>(r.height()));
+    // Returns once the X server has taken the image, as the surface path does.
+    XSync(display_, False);
+  }
+  void refresh() override { putAll(); }
+  const char* name() const override { return "X image"; }
+
+ private:
+  struct ImageFree {
+    // The pixels are the presenter's own, so X must not free them.
+    void operator()(XImage* image) const {
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+  };
+  void putAll() {
+    XPutImage(display_, window_, gc_, image_.get(), 0, 0, 0, 0, static_cast<unsigned>(width_),
+              static_cast<unsigned>(height_));
+    XSync(display_, False);
+  }
+
+  int width_, height_;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  GC gc_ = nullptr;
+  std::unique_ptr<XImage, ImageFree> image_;
+  std::vector<uint8_t> pixels_;
+  PixelLayout layout_;
+};
+
 }  // namespace
 
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, int refreshRate,
@@ -79,11 +156,14 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int heig
     if (vsync->ok()) return vsync;
     // No vertical sync to be had after all: the surface is the fast way.
   }
-  if (!SDL_GetWindowSurface(window)) {
-    error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
-    return nullptr;
+  if (SDL_GetWindowSurface(window)) return std::make_unique<SurfacePresenter>(window);
+  error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
+  auto image = std::make_unique<XImagePresenter>(window, width, height);
+  if (image->ok()) {
+    error.clear();
+    return image;
   }
-  return std::make_unique<SurfacePresenter>(window);
+  return nullptr;
 }
 
 }  // namespace tk

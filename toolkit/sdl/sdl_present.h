@@ -1,4 +1,4 @@
-// Putting the frame on the screen, one of two ways, chosen by what the video
+// Putting the frame on the screen, one of three ways, chosen by what the video
 // driver reports about the display:
 //
 // - SurfacePresenter: the window surface with SDL's framebuffer acceleration
@@ -8,6 +8,9 @@
 //   display reports a refresh rate and the driver grants vsync. Each present
 //   is then one frame (a fade a person can see, without tearing), and it
 //   returns after the flip, so a stamp taken after it follows the picture.
+// - XImagePresenter: where SDL can make no window surface because it knows no
+//   format for the screen's visual (30 bits, 10 a channel), the frame goes to
+//   the X window as an image in that visual's own format.
 #pragma once
 
 #include <SDL.h>

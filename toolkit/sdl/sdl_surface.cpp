@@ -1,5 +1,8 @@
 #include "toolkit/sdl/sdl_surface.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace tk {
@@ -23,28 +26,46 @@ void CopyRows32(const Bitmap& frame, const Rect& r, SDL_Surface* s, int rs, int 
   }
 }
 
+// Palette formats: SDL finds the nearest entry.
 void CopyRowsMapped(const Bitmap& frame, const Rect& r, SDL_Surface* s) {
-  int bpp = s->format->BytesPerPixel;
   for (int y = r.Top; y < r.Bottom; ++y) {
     const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
-    uint8_t* dst = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(r.Left) * bpp;
-    for (int x = r.Left; x < r.Right; ++x, src += 3, dst += bpp) {
-      Uint32 v = SDL_MapRGB(s->format, src[2], src[1], src[0]);
-      switch (bpp) {
-        case 1: *dst = static_cast<uint8_t>(v); break;
-        case 2: { Uint16 w = static_cast<Uint16>(v); std::memcpy(dst, &w, 2); break; }
-        case 3:  // the 24-bit formats name their bytes by mask, lowest byte first in memory
-          dst[0] = static_cast<uint8_t>(v);
-          dst[1] = static_cast<uint8_t>(v >> 8);
-          dst[2] = static_cast<uint8_t>(v >> 16);
-          break;
-        default: std::memcpy(dst, &v, 4); break;
-      }
-    }
+    uint8_t* dst = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + r.Left;
+    for (int x = r.Left; x < r.Right; ++x, src += 3) *dst++ = static_cast<uint8_t>(SDL_MapRGB(s->format, src[2], src[1], src[0]));
   }
 }
 
+// An 8-bit channel value in its place under a mask of 1 to 16 bits: the top
+// bits for a narrower channel, the value with its top bits repeated below for
+// a wider one (so 255 is all ones at any width, and a 10-bit screen shows
+// what an 8-bit one would).
+std::array<uint32_t, 256> ChannelTable(uint32_t mask) {
+  std::array<uint32_t, 256> table{};
+  if (mask == 0) return table;
+  int shift = std::countr_zero(mask);
+  int bits = std::min(std::popcount(mask), 16);
+  for (uint32_t c = 0; c < 256; ++c) table[c] = (((c << 8 | c) >> (16 - bits)) << shift) & mask;
+  return table;
+}
+
 }  // namespace
+
+Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, int width, int height,
+                  const PixelLayout& layout) {
+  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, width, height});
+  if (r.empty() || !pixels) return {};
+  const auto red = ChannelTable(layout.red), green = ChannelTable(layout.green), blue = ChannelTable(layout.blue);
+  const int bpp = layout.bytesPerPixel;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
+    uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * bpp;
+    for (int x = r.Left; x < r.Right; ++x, src += 3, dst += bpp) {
+      uint32_t v = red[src[2]] | green[src[1]] | blue[src[0]] | layout.alpha;
+      for (int i = 0; i < bpp; ++i) dst[layout.msbFirst ? bpp - 1 - i : i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+  }
+  return r;
+}
 
 Rect CopyToSurface(const Bitmap& frame, Rect area, SDL_Surface* surface) {
   if (!surface) return {};
@@ -53,10 +74,15 @@ Rect CopyToSurface(const Bitmap& frame, Rect area, SDL_Surface* surface) {
   bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
   const SDL_PixelFormat* f = surface->format;
   int rs = ByteShift(f->Rmask), gs = ByteShift(f->Gmask), bs = ByteShift(f->Bmask);
-  if (f->BytesPerPixel == 4 && rs >= 0 && gs >= 0 && bs >= 0)
+  if (f->BytesPerPixel == 4 && rs >= 0 && gs >= 0 && bs >= 0) {
     CopyRows32(frame, r, surface, rs, gs, bs, f->Amask);  // alpha, where there is one, opaque
-  else
+  } else if (f->palette || f->BytesPerPixel == 1) {
     CopyRowsMapped(frame, r, surface);
+  } else {
+    // By the masks, not SDL_MapRGB: SDL cannot map channels wider than 8 bits.
+    PixelLayout layout{f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask, false};
+    CopyToPixels(frame, r, static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, layout);
+  }
   if (locked) SDL_UnlockSurface(surface);
   return r;
 }
