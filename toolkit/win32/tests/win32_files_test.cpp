@@ -3,14 +3,16 @@
 // priority; the named semaphore as single-instance guard.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "toolkit/ini_file.h"
 #include "toolkit/process.h"
 #include "toolkit/types.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/win32/file_system_win32.h"
 
 namespace {
 
@@ -36,9 +38,11 @@ class Dir : public ::testing::Test {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
   }
+  // The folder's files but the writers' hidden lock file.
   std::vector<std::string> names() const {
     std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "Ampelwache.ini.lock") n.push_back(e.path().filename().string());
     return n;
   }
   fs::path dir;
@@ -53,6 +57,9 @@ TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
   EXPECT_EQ(ini.ReadString("registry", "012", "none"), "345");
   EXPECT_EQ(ini.ReadString("list", "0", "none"), "");
   EXPECT_EQ(names(), std::vector<std::string>{"Ampelwache.ini"});
+  DWORD lock = GetFileAttributesA((path + ".lock").c_str());
+  ASSERT_NE(lock, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(lock & FILE_ATTRIBUTE_HIDDEN);
 }
 
 TEST_F(Dir, ReadsCrLfAndLfFilesAndKeepsTheirOtherBytes) {
@@ -98,6 +105,85 @@ TEST_F(Dir, ADirectoryThatIsMissingIsRefused) {
   tk::IniFile ini((dir / "missing" / "Ampelwache.ini").string());
   EXPECT_THROW(ini.WriteString("a", "x", "1"), tk::Error);
   EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(Dir, AnEditByAnotherProgramIsSeenAtTheNextRead) {
+  write("[a]\r\nx=1\r\n");
+  tk::IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("a", "x", ""), "1");
+  write("[a]\r\nx=2\r\n");  // the same size, in place
+  EXPECT_EQ(ini.ReadString("a", "x", ""), "2");
+}
+
+// Each call of the table failing in turn: the write is refused with the
+// platform's error, the file keeps its bytes and no temporary is left.
+struct FailingCall {
+  const char* name;
+  tk::SystemCalls calls;
+};
+
+BOOL WINAPI FailFlush(HANDLE) { return FALSE; }
+BOOL WINAPI FailMove(LPCSTR, LPCSTR, DWORD) { return FALSE; }
+BOOL WINAPI FailLock(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED) { return FALSE; }
+BOOL WINAPI FailWrite(HANDLE, LPCVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+  *done = 0;
+  return FALSE;
+}
+BOOL WINAPI WriteNothing(HANDLE, LPCVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+  *done = 0;
+  return TRUE;
+}
+BOOL WINAPI FailRead(HANDLE, LPVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+  *done = 0;
+  return FALSE;
+}
+
+class FailingCalls : public Dir, public ::testing::WithParamInterface<FailingCall> {};
+
+TEST_P(FailingCalls, RefuseTheWriteAndLeaveTheFileAsItWas) {
+  write("[a]\r\nx=1\r\n");
+  const tk::SystemCalls calls = GetParam().calls;
+  tk::IniFile ini(path, tk::FileSystem(calls));
+  EXPECT_THROW(ini.WriteString("a", "x", "2"), tk::Error);
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"Ampelwache.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingCalls,
+    ::testing::Values(
+        FailingCall{"Flush", {::ReadFile, ::WriteFile, &FailFlush, ::MoveFileExA, ::LockFileEx}},
+        FailingCall{"Move", {::ReadFile, ::WriteFile, ::FlushFileBuffers, &FailMove, ::LockFileEx}},
+        FailingCall{"Lock", {::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, &FailLock}},
+        FailingCall{"Write", {::ReadFile, &FailWrite, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}},
+        FailingCall{"WriteOfNoBytes", {::ReadFile, &WriteNothing, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}},
+        FailingCall{"ReadOfTheOldFile", {&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dir, AFileThatCannotBeReadReadsAsMissing) {
+  write("[a]\r\nx=1\r\n");
+  const tk::SystemCalls calls{&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx};
+  tk::IniFile ini(path, tk::FileSystem(calls));
+  EXPECT_EQ(ini.ReadString("a", "x", "none"), "none");
+}
+
+TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
+  tk::FileSystem fs;
+  tk::FileSystem::Handle held = fs.LockForWriting(path);
+  ASSERT_TRUE(held);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    tk::IniFile ini(path);
+    ini.WriteString("a", "x", "from the other");
+    done = true;
+  });
+  Sleep(300);
+  EXPECT_FALSE(done) << "the write went past a held lock";
+  EXPECT_FALSE(fs::exists(path));
+  held.Close();
+  other.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(tk::IniFile(path).ReadString("a", "x", ""), "from the other");
 }
 
 TEST(Priority, RealTimeClassAndATimeCriticalThread) {
