@@ -70,10 +70,10 @@ std::optional<InputEvent> Win32Backend::waitInput(int64_t deadline) {
     if (deadline - now > stretch) {
       block(deadline - stretch);
     } else {
-      // The last stretch: look at the queue again without sleeping, but give
-      // the rest of the time slice away, so at real-time priority the
-      // process delivering the key can still run.
-      MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+      // The last stretch: look at the queue again (the next round's
+      // PeekMessage, which also takes in what the display has sent) without
+      // sleeping, but give the rest of the time slice away, so at real-time
+      // priority the process delivering the key can still run.
       SwitchToThread();
     }
   }
