@@ -184,6 +184,29 @@ TEST_F(WindowKeys, AltKeysAreKeysAndOpenNoMenu) {
   EXPECT_EQ(events[3].kind, InputEvent::KeyUp);
 }
 
+TEST_F(WindowKeys, AKeyReleasedWhileAnotherWindowIsActiveSendsNoKeyUp) {
+  win32_test::SendKey(VK_LCONTROL, true);
+  std::optional<InputEvent> down = window.nextEvent();
+  ASSERT_TRUE(down.has_value());
+  ASSERT_EQ(down->kind, InputEvent::KeyDown);
+
+  // Another program's window takes the keyboard; the release goes there.
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  SetForegroundWindow(other);
+  SetFocus(other);
+  while (window.backend.waitInput(window.backend.counter() + window.backend.counterFrequency() / 10)) {
+  }
+  win32_test::SendKey(VK_LCONTROL, false);
+  int64_t until = window.backend.counter() + window.backend.counterFrequency() / 2;
+  while (auto e = window.backend.waitInput(until))
+    EXPECT_NE(e->kind, InputEvent::KeyUp) << "a key-up reached the window that had lost the keyboard";
+  // The pedal reads as up all the same: the key state is the physical one.
+  EXPECT_FALSE(window.backend.keyDown(VK_LCONTROL));
+  DestroyWindow(other);
+}
+
 TEST_F(WindowKeys, CloseIsARequestAndTheWindowStays) {
   PostMessageA(window.backend.window(), WM_CLOSE, 0, 0);
   std::optional<InputEvent> e = window.nextEvent();
