@@ -7,7 +7,7 @@
 
 int main() {
   // Real-time priority comes first, also in a copy that ends at the next steps.
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
   if (!backend.started()) {
     // No screen can be read, so the machine checks would only report a

@@ -5,7 +5,7 @@
 
 int main() {
   // Real-time priority comes first, also in a copy that ends at the next steps.
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::Win32Backend backend;
   return RunProgram(backend);
 }

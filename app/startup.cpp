@@ -3,15 +3,10 @@
 #include <cstdio>
 
 #include "app/windows_version.h"
-#include "board/unit1.h"
-#include "results/unit3.h"
-#include "toolkit/application.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
 
-int64_t CounterFrequency = 0;
-
-std::optional<std::string> CheckMachine(tk::Backend& backend) {
+std::optional<std::string> CheckMachine(tk::Backend& backend, int64_t& CounterFrequency) {
   CounterFrequency = backend.counterFrequency();
   if (CounterFrequency == 0) return std::string("Hardware-Voraussetzung ist nicht gegeben");
   tk::ScreenInfo screen = backend.screen();
@@ -20,6 +15,29 @@ std::optional<std::string> CheckMachine(tk::Backend& backend) {
     return std::string("Bildschirg\xF6\xDF" "e muss mindestens 800x600 Pixel sein");
   if (WindowsVersionCode(backend.version()) < 4) return std::string("Das Programm l\xE4uft erst ab Windows NT 4");
   return std::nullopt;
+}
+
+ProgramForms CreateForms(tk::Application& app, int64_t CounterFrequency) {
+  TForm1& board = app.CreateForm<TForm1>(CounterFrequency);
+  return {board, CreateBestListForm(app, board)};
+}
+
+TForm3::ProfileSource BoardProfile(TForm1& board) {
+  return [&board] { return board.ProfileIni.get(); };
+}
+
+TForm3::ResultSource RunResult(tk::Application& app, TForm1& board) {
+  return [&app, &board]() -> std::optional<PlayerResult> {
+    if (!app.windowOpened()) return std::nullopt;
+    return PlayerResult{board.state.Nickname, board.state.CurrentAverage};
+  };
+}
+
+TForm3& CreateBestListForm(tk::Application& app, TForm1& board) {
+  // Form3 is destroyed before Form1, so the board outlives both sources.
+  TForm3& list = app.CreateForm<TForm3>(BoardProfile(board), RunResult(app, board));
+  board.attachBestList(list);
+  return list;
 }
 
 int RunProgram(tk::Backend& backend) {
@@ -35,7 +53,8 @@ int RunProgram(tk::Backend& backend) {
   // Another copy holds the claim: end at once and silently, touching nothing.
   if (!guard.acquired()) return 0;
 
-  if (auto refusal = CheckMachine(backend)) {
+  int64_t CounterFrequency = 0;
+  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     tk::ShowMessage(*refusal);
   } else if (backend.executablePath().empty()) {
     // The profile file lives beside the executable: without its path there
@@ -45,16 +64,12 @@ int RunProgram(tk::Backend& backend) {
                  backend.executablePathError().c_str());
     return 1;
   } else {
-    app.Initialize();
     app.Title = "Ampelwache";
-    Form1 = &app.CreateForm<TForm1>();
-    Form3 = &app.CreateForm<TForm3>();
-    bool shown = app.Run();
+    CreateForms(app, CounterFrequency);
     // After a loop Run has destroyed the forms. Without a window they are
-    // still there and go with the application below: with Form1 cleared
-    // first, the best list knows there was no run to enter or save.
-    Form1 = nullptr;
-    Form3 = nullptr;
+    // still there and go with the application below; the best list then
+    // finds no run to enter or save.
+    bool shown = app.Run();
     if (!shown) {
       // No visible window: say so where a person starting it will look.
       std::fprintf(stderr, "Ampelwache: %s\n", app.lastError().c_str());

@@ -6,18 +6,34 @@
 #include <optional>
 #include <string>
 
+#include "board/board_form.h"
+#include "results/best_list_form.h"
+#include "toolkit/application.h"
 #include "toolkit/backend.h"
-
-// Ticks a second of the high-resolution counter, stored once before any form
-// exists; the reaction time divides by it.
-extern int64_t CounterFrequency;
 
 constexpr const char* kInstanceName = "30_03_05_ZEM_Ampelwache";
 
 // The checks in their order (counter, colour depth, screen size, version);
 // the message of the first that fails, or nothing when the machine can run
-// the test. Stores CounterFrequency.
-std::optional<std::string> CheckMachine(tk::Backend& backend);
+// the test. Stores the counter's ticks a second in CounterFrequency, before
+// any form exists; the board's reaction time divides by it.
+std::optional<std::string> CheckMachine(tk::Backend& backend, int64_t& CounterFrequency);
+
+// The two forms, owned by the application: Form1 created first, Form3 second,
+// destroyed in the reverse order at the end of the loop.
+struct ProgramForms {
+  TForm1& Form1;
+  TForm3& Form3;
+};
+ProgramForms CreateForms(tk::Application& app, int64_t CounterFrequency);
+// The second of those steps: Form3, reading the profile file and the run's
+// result from the board, and attached to it.
+TForm3& CreateBestListForm(tk::Application& app, TForm1& board);
+// What Form3 reads of the board: its profile file, and at the end the
+// player's nickname and the run's average (nothing when the window never
+// opened, so there was no run).
+TForm3::ProfileSource BoardProfile(TForm1& board);
+TForm3::ResultSource RunResult(tk::Application& app, TForm1& board);
 
 // Runs the program on a backend, from the first message processing to the
 // end of the loop: returns the process's exit code. The caller raises the

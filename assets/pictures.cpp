@@ -10,7 +10,7 @@ namespace assets {
 tk::Bitmap LoadPicture(std::string_view fileName) {
   const std::span<const unsigned char> bytes = Find(fileName);
   if (bytes.empty()) throw tk::Error("Bild fehlt: " + std::string(fileName));
-  return tk::LoadBmp(bytes.data(), bytes.size());
+  return tk::loadBmp(bytes.data(), bytes.size());
 }
 
 }  // namespace assets

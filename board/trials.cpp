@@ -1,16 +1,15 @@
 // The reaction trial controller: the two Ctrl keys as pedals, the lamp
 // patterns, the timing and the scores.
 //
-// The trial's state is its flags, its timers and its lamps: a lit red lamp
-// (rotd hidden) or a lit green lamp (gruen shown) means the trial is decided,
-// and every deciding step stops the trial's timers before it returns, so a
-// nested or later release of the same trial does nothing.
+// The trial's state is its flags, its timers and its lamps, all in the
+// board's model: a lit red lamp or a lit green lamp means the trial is
+// decided, and every deciding step stops the trial's timers before it
+// returns, so a nested or later release of the same trial does nothing. The
+// form shows the model before any message is processed (ShowState).
 #include <cmath>
 #include <limits>
 
-#include "app/startup.h"
-#include "board/unit1.h"
-#include "results/unit3.h"
+#include "board/board_form.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -22,9 +21,9 @@ constexpr int64_t kErrorScoreMs = 999;
 // polls instead of blocking, so the key is stamped as soon as it arrives.
 void SetTimedWindow(bool open) { tk::Application::instance().setLowLatencyWait(open); }
 
-bool TrialUndecided(const TForm1& f) {
-  return !BoardFlags.ErrorShown && f.rotd->Visible() && !f.gruen->Visible() &&
-         (BoardFlags.WaitingForLamps || OnsetPending || f.Timer2->running());
+bool TrialUndecided(const BoardState& s, const tk::Timer& window) {
+  return !s.BoardFlags.ErrorShown && !s.RedLit && !s.GreenLit &&
+         (s.BoardFlags.WaitingForLamps || s.OnsetPending || window.running());
 }
 
 }  // namespace
@@ -34,8 +33,8 @@ bool RightPedalHeld() { return tk::GetAsyncKeyState(tk::VK_RCONTROL) < 0; }
 
 void TForm1::PedalMessage(tk::Msg& Msg, bool& Handled) {
   if (Msg.wParam != static_cast<uintptr_t>(tk::VK_CONTROL)) return;
-  if (Phase != 2) return;
-  if (Form3 && Form3->Visible()) return;
+  if (state.Phase != 2) return;
+  if (state.BestListShown) return;
   // Only key messages are pedal events; a timer whose id happens to equal the
   // Ctrl code is none of ours.
   if (Msg.message != tk::WM_KEYUP && Msg.message != tk::WM_KEYDOWN) return;
@@ -49,23 +48,25 @@ void TForm1::PedalMessage(tk::Msg& Msg, bool& Handled) {
     else
       PedalsUp();
     Handled = true;
+    ShowState();
     return;
   }
   if (left && right) ArmTrial();
   Handled = true;
+  ShowState();
 }
 
 void TForm1::ArmTrial() {
   // Also swallows the keyboard's repeated key-downs while both pedals are held.
-  if (BoardFlags.TrialArmed) return;
-  BoardFlags.TrialArmed = true;
+  if (state.BoardFlags.TrialArmed) return;
+  state.BoardFlags.TrialArmed = true;
   tk::Randomize();
-  Label1->Hide();
-  LampPattern = DrawLampPattern();
-  rotd->Show();
-  BoardFlags.WaitingForLamps = true;
-  BoardFlags.ErrorShown = false;
-  ++TrialCount;
+  state.DisplayShown = false;
+  state.LampPattern = DrawLampPattern();
+  state.RedLit = false;
+  state.BoardFlags.WaitingForLamps = true;
+  state.BoardFlags.ErrorShown = false;
+  ++state.TrialCount;
   Timer1->setInterval(DrawWaitMs());
 }
 
@@ -80,55 +81,60 @@ uint8_t DrawLampPattern() {
 uint32_t DrawWaitMs() { return tk::Random(3401) + 100; }
 
 void TForm1::LampOnset(tk::Timer*) {
-  BoardFlags.WaitingForLamps = false;
+  state.BoardFlags.WaitingForLamps = false;
   Timer1->setInterval(0);
   ShowLampPattern();
 }
 
 void TForm1::ShowLampPattern() {
-  switch (LampPattern) {
-    case 1: gelb1->Show(); break;
-    case 2: gelb3->Show(); break;
-    case 3: gelb2->Show(); break;
-    case 4: gelb1->Show(); gelb2->Show(); break;
-    case 5: gelb2->Show(); gelb3->Show(); break;
-    case 6: gelb1->Show(); gelb3->Show(); break;
-    case 7: gelb1->Show(); gelb2->Show(); gelb3->Show(); break;
-    default: gelb1->Show(); gelb2->Show(); gelb3->Show(); break;
-  }
+  // Left, middle, right; a pattern only adds lamps, none is put out here.
+  static constexpr bool kLamps[8][3] = {{true, true, true},  {true, false, false}, {false, false, true},
+                                        {false, true, false}, {true, true, false}, {false, true, true},
+                                        {true, false, true},  {true, true, true}};
+  const bool* lit = kLamps[state.LampPattern < 8 ? state.LampPattern : 0];
+  for (int i = 0; i < 3; ++i) state.YellowLit[i] = state.YellowLit[i] || lit[i];
   Timer2->setInterval(kResponseWindowMs);
   // Until the stamp is taken, a release cannot be measured against this
   // trial's onset (nor an old one): it counts as too early.
-  OnsetPending = true;
+  state.OnsetPending = true;
+  ShowState();
   application().ProcessMessages();  // paints the lamps
-  tk::QueryPerformanceCounter(OnsetStamp);
-  OnsetPending = false;
+  tk::QueryPerformanceCounter(state.OnsetStamp);
+  state.OnsetPending = false;
   if (Timer2->running()) SetTimedWindow(true);
 }
 
 void TForm1::LeftPedalUp() {
-  tk::QueryPerformanceCounter(LeftReleaseStamp);
-  if (!rotd->Visible() || gruen->Visible()) return;
-  if (BoardFlags.WaitingForLamps || OnsetPending || LampPattern > 2) {
+  tk::QueryPerformanceCounter(state.LeftReleaseStamp);
+  // With no trial armed there is nothing to judge: the pedals went down
+  // while no trial could be armed (the best list showed), and the last
+  // trial's pattern and stamp belong to a trial already over.
+  if (!state.BoardFlags.TrialArmed) return;
+  if (state.RedLit || state.GreenLit) return;
+  if (state.BoardFlags.WaitingForLamps || state.OnsetPending || state.LampPattern > 2) {
     TrialError();
     return;
   }
-  if (LampPattern == 1)
+  if (state.LampPattern == 1)
     MeasureReaction();
-  else if (LampPattern != 0)
+  else if (state.LampPattern != 0)
     TrialError();
 }
 
 void TForm1::RightPedalUp() {
-  tk::QueryPerformanceCounter(RightReleaseStamp);
-  if (!rotd->Visible() || gruen->Visible()) return;
-  if (BoardFlags.WaitingForLamps || OnsetPending || LampPattern > 2) {
+  tk::QueryPerformanceCounter(state.RightReleaseStamp);
+  // With no trial armed there is nothing to judge: the pedals went down
+  // while no trial could be armed (the best list showed), and the last
+  // trial's pattern and stamp belong to a trial already over.
+  if (!state.BoardFlags.TrialArmed) return;
+  if (state.RedLit || state.GreenLit) return;
+  if (state.BoardFlags.WaitingForLamps || state.OnsetPending || state.LampPattern > 2) {
     TrialError();
     return;
   }
-  if (LampPattern == 2)
+  if (state.LampPattern == 2)
     MeasureReaction();
-  else if (LampPattern != 0)
+  else if (state.LampPattern != 0)
     TrialError();
 }
 
@@ -137,70 +143,70 @@ void TForm1::PedalsUp() {
   // player let go before the lamps, or of both pedals under a pattern. That is
   // an error like any early or wrong release; deciding it here stops its
   // timers, so its lamps never light late and it is never counted twice.
-  if (BoardReady && TrialUndecided(*this)) TrialError();
+  if (state.BoardReady && TrialUndecided(state, *Timer2)) TrialError();
   HideYellows();
-  rotd->Show();
-  gruen->Hide();
-  BoardFlags.ErrorShown = false;
+  state.RedLit = false;
+  state.GreenLit = false;
+  state.BoardFlags.ErrorShown = false;
   // Before the start-up has handed Timer1 over, the board stays locked.
-  if (BoardReady) BoardFlags.TrialArmed = false;
+  if (state.BoardReady) state.BoardFlags.TrialArmed = false;
 }
 
 void TForm1::MeasureReaction() {
   Timer2->setInterval(0);
   SetTimedWindow(false);
-  int64_t release = LampPattern == 1 ? LeftReleaseStamp : RightReleaseStamp;
-  int64_t ticks = release - OnsetStamp;
+  int64_t release = state.LampPattern == 1 ? state.LeftReleaseStamp : state.RightReleaseStamp;
+  int64_t ticks = release - state.OnsetStamp;
   // Rounded to the nearest whole millisecond, a tie to the even one (the
   // default rounding mode).
   double ms = std::nearbyint(static_cast<double>(ticks) / static_cast<double>(CounterFrequency) * 1000.0);
   if (!(ms >= 0)) ms = 0;
   if (ms > std::numeric_limits<uint32_t>::max()) ms = std::numeric_limits<uint32_t>::max();
   uint32_t time = static_cast<uint32_t>(ms);
-  Label1->setCaption(tk::UIntToStr(time));
+  state.Display = tk::UIntToStr(time);
   ScoreResult(time);
-  Label1->Show();
+  state.DisplayShown = true;
   Timer1->setInterval(0);
-  gruen->Show();
+  state.GreenLit = true;
 }
 
 void TForm1::TrialError() {
-  if (BoardFlags.ErrorShown) return;
+  if (state.BoardFlags.ErrorShown) return;
   Timer1->setInterval(0);
   Timer2->setInterval(0);
   SetTimedWindow(false);
-  Label1->setCaption("Fehler");
-  rotd->Hide();
-  Label1->Show();
+  state.Display = "Fehler";
+  state.RedLit = true;
+  state.DisplayShown = true;
   ScoreResult(kErrorScoreMs);
-  BoardFlags.WaitingForLamps = false;
-  BoardFlags.ErrorShown = true;
+  state.BoardFlags.WaitingForLamps = false;
+  state.BoardFlags.ErrorShown = true;
   AlertBeep();
 }
 
 void TForm1::ScoreResult(int64_t value) {
   if (value >= 0)
-    TotalMs += static_cast<uint32_t>(value);
-  else if (TrialCount > 1)
-    --TrialCount;
-  CurrentAverage = TotalMs / TrialCount;
-  Label2->setCaption(tk::UIntToStr(CurrentAverage));
+    state.TotalMs += static_cast<uint32_t>(value);
+  else if (state.TrialCount > 1)
+    --state.TrialCount;
+  state.CurrentAverage = state.TotalMs / state.TrialCount;
 }
 
 void TForm1::Timer2Timer(tk::Timer*) {
   Timer2->setInterval(0);
   SetTimedWindow(false);
-  BoardFlags.WaitingForLamps = false;
-  if (LampPattern >= 3) {
+  state.BoardFlags.WaitingForLamps = false;
+  if (state.LampPattern >= 3) {
     // Both pedals held through a hold pattern: passed, not counted.
-    gruen->Show();
-    Label1->setCaption("- - -");
-    Label1->Show();
+    state.GreenLit = true;
+    state.Display = "- - -";
+    state.DisplayShown = true;
     ScoreResult(-1);
   } else {
     TrialError();
   }
-  LampPattern = 0;
+  state.LampPattern = 0;
+  ShowState();
   AwaitPedalsUp();
 }
 
@@ -211,16 +217,15 @@ void TForm1::AwaitPedalsUp() {
     if (!LeftPedalHeld() && !RightPedalHeld()) break;
     // Give the processor back between rounds: at real-time priority a loop
     // that never sleeps can starve the display server delivering the key.
-    app.WaitForWork(1);
+    app.waitForWork(1);
   }
-  rotd->Show();
-  BoardFlags.TrialArmed = false;
+  state.RedLit = false;
+  state.BoardFlags.TrialArmed = false;
+  ShowState();
 }
 
 void TForm1::HideYellows() {
-  gelb1->Hide();
-  gelb2->Hide();
-  gelb3->Hide();
+  state.YellowLit = {false, false, false};
 }
 
 void TForm1::AlertBeep() { tk::MessageBeep(0); }

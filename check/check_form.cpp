@@ -35,7 +35,7 @@ void CheckForm::onPaint() {
 
 void CheckForm::flipPatch() {
   white_ = !white_;
-  invalidate(patch_);
+  Invalidate(patch_);
 }
 
 tk::Point CheckForm::probe() const {

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   check::ScreenRun screenRun(options.trials, keys, screen);
 
   // As the program starts: real-time priority first, then the backend.
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
   if (!backend.started()) return Untestable("SDL cannot start (" + backend.startError() + ")");
   std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n",

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/ini_text.h"
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tk::IniFile ini(path);
 
   for (const Probe& p : kProbes)
-    if (ini.ReadString(p.section, p.key, "\x01") != tk::ini_text::Find(text, p.section, p.key).value_or("\x01"))
+    if (ini.ReadString(p.section, p.key, "\x01") != tk::ini_text::find(text, p.section, p.key).value_or("\x01"))
       std::abort();
   for (int row = 0; row < ListRows; ++row) {
     LoadTimeText(ini, row);
@@ -105,17 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string value = size % 2 ? "" : "123456";
   for (const Probe& p : kProbes) {
-    if (!tk::ini_text::Writable(p.section, p.key, value)) std::abort();
-    std::string edited = tk::ini_text::Set(text, p.section, p.key, value);
-    if (tk::ini_text::Find(edited, p.section, p.key) != value) std::abort();
+    if (!tk::ini_text::writable(p.section, p.key, value)) std::abort();
+    std::string edited = tk::ini_text::set(text, p.section, p.key, value);
+    if (tk::ini_text::find(edited, p.section, p.key) != value) std::abort();
     CheckLocal(text, edited);
     for (const Probe& q : kProbes)
-      if (!SameEntry(p, q) && tk::ini_text::Find(edited, q.section, q.key) != tk::ini_text::Find(text, q.section, q.key))
+      if (!SameEntry(p, q) && tk::ini_text::find(edited, q.section, q.key) != tk::ini_text::find(text, q.section, q.key))
         std::abort();
   }
 
   const Probe& chosen = kProbes[size % std::size(kProbes)];
   ini.WriteString(chosen.section, chosen.key, value);
-  if (Load(path) != tk::ini_text::Set(text, chosen.section, chosen.key, value)) std::abort();
+  if (Load(path) != tk::ini_text::set(text, chosen.section, chosen.key, value)) std::abort();
   return 0;
 }

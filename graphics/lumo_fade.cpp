@@ -33,7 +33,7 @@ void TLumoFade::pictureChanged() {
   // must not rebuild the buffers half-way.
   if (Swapped_) return;
   Reset();
-  invalidate();
+  Invalidate();
 }
 
 void TLumoFade::setColorFrom(tk::TColor color) {
@@ -41,7 +41,7 @@ void TLumoFade::setColorFrom(tk::TColor color) {
   ColorFrom_ = color;
   ShowBitmap_.canvas().brush.Color = color;
   Reset();
-  invalidate();
+  Invalidate();
 }
 
 void TLumoFade::setColorTo(tk::TColor color) {
@@ -49,7 +49,7 @@ void TLumoFade::setColorTo(tk::TColor color) {
   ColorTo_ = color;
   ToBitmap_.canvas().brush.Color = color;
   Reset();
-  invalidate();
+  Invalidate();
 }
 
 void TLumoFade::setDisolvRate(int rate) {
@@ -65,12 +65,12 @@ void TLumoFade::setStretchToFit(bool on) {
   if (on == StretchToFit_) return;
   StretchToFit_ = on;
   Reset();
-  invalidate();
+  Invalidate();
 }
 
 void TLumoFade::boundsChanged() {
   Reset();
-  invalidate();
+  Invalidate();
 }
 
 void TLumoFade::paint(tk::Canvas& canvas) { canvas.Draw(0, 0, ShowBitmap_); }
@@ -84,20 +84,20 @@ void TLumoFade::MouseLeave() { fire(OnMouseLeave_); }
 
 void TLumoFade::sizeAndFill(tk::Bitmap& target) {
   target.setSize(Width(), Height());
-  target.canvas().FillRect(tk::Rect{0, 0, target.width(), target.height()});  // with its fill colour
+  target.canvas().FillRect(tk::Rect{0, 0, target.Width(), target.Height()});  // with its fill colour
 }
 
 void TLumoFade::StretchIcon(const tk::Bitmap& icon, tk::Bitmap& target, tk::TColor color) {
-  tk::Bitmap temp(icon.width(), icon.height());
+  tk::Bitmap temp(icon.Width(), icon.Height());
   temp.canvas().brush.Color = color;
-  temp.canvas().FillRect(tk::Rect{0, 0, temp.width(), temp.height()});
+  temp.canvas().FillRect(tk::Rect{0, 0, temp.Width(), temp.Height()});
   temp.canvas().Draw(0, 0, icon);
   target.canvas().StretchDraw(tk::Rect{0, 0, Width(), Height()}, temp);
 }
 
 void TLumoFade::renderStretched(const tk::Picture& picture, tk::Bitmap& target, tk::TColor color) {
   target.setSize(Width(), Height());
-  const tk::Rect whole{0, 0, target.width(), target.height()};
+  const tk::Rect whole{0, 0, target.Width(), target.Height()};
   if (picture.empty()) {
     target.canvas().FillRect(whole);
     return;
@@ -113,7 +113,7 @@ void TLumoFade::renderStretched(const tk::Picture& picture, tk::Bitmap& target, 
 void TLumoFade::renderUnscaled(const tk::Picture& picture, tk::Bitmap& target) {
   target.setSize(Width(), Height());
   if (picture.kind() == tk::GraphicKind::Metafile || picture.kind() == tk::GraphicKind::Icon) {
-    target.canvas().FillRect(tk::Rect{0, 0, target.width(), target.height()});
+    target.canvas().FillRect(tk::Rect{0, 0, target.Width(), target.Height()});
   }
   target.canvas().Draw(0, 0, picture.graphic());
 }
@@ -127,9 +127,9 @@ void TLumoFade::Reset() {
     // The end of a reverse pass: pictures, colours and stretch mode go back.
     std::swap(ColorFrom_, ColorTo_);
     tk::Picture temp;
-    temp.assign(PicFrom_);
-    PicFrom_.assign(PicTo_);
-    PicTo_.assign(temp);
+    temp.Assign(PicFrom_);
+    PicFrom_.Assign(PicTo_);
+    PicTo_.Assign(temp);
     ShowBitmap_.canvas().brush.Color = ColorFrom_;
     ToBitmap_.canvas().brush.Color = ColorTo_;
     Swapped_ = false;
@@ -144,25 +144,25 @@ void TLumoFade::Reset() {
     // same size, so the nesting ends there and this level then completes.
     const bool hasFrom = !PicFrom_.empty(), hasTo = !PicTo_.empty();
     if (hasTo && !hasFrom) {
-      setBounds(Left(), Top(), PicTo_.width(), PicTo_.height());
+      setBounds(Left(), Top(), PicTo_.Width(), PicTo_.Height());
       renderUnscaled(PicTo_, ToBitmap_);
       sizeAndFill(ShowBitmap_);
     } else if (hasFrom && !hasTo) {
-      setBounds(Left(), Top(), PicFrom_.width(), PicFrom_.height());
+      setBounds(Left(), Top(), PicFrom_.Width(), PicFrom_.Height());
       renderUnscaled(PicFrom_, ShowBitmap_);
       sizeAndFill(ToBitmap_);
     } else if (!hasFrom && !hasTo) {
       sizeAndFill(ShowBitmap_);
       sizeAndFill(ToBitmap_);
     } else {
-      setBounds(Left(), Top(), PicFrom_.width(), PicFrom_.height());
+      setBounds(Left(), Top(), PicFrom_.Width(), PicFrom_.Height());
       renderUnscaled(PicFrom_, ShowBitmap_);
       renderStretched(PicTo_, ToBitmap_, ColorTo_);  // scaled to PicFrom's size
     }
   }
 
-  FromBitmap_.setSize(ShowBitmap_.width(), ShowBitmap_.height());
-  invalidate();
+  FromBitmap_.setSize(ShowBitmap_.Width(), ShowBitmap_.Height());
+  Invalidate();
   fire(OnReset_);
 }
 
@@ -170,7 +170,7 @@ void TLumoFade::Reset() {
 // Fades
 
 void TLumoFade::afterStep(bool handleMessages) {
-  repaint();
+  Repaint();
   if (handleMessages && ProcessMsgs_) tk::Application::instance().ProcessMessages();
 }
 
@@ -212,9 +212,9 @@ void TLumoFade::swapForReverse() {
   std::swap(ColorFrom_, ColorTo_);
   // Swapped is still false: each of the two copies rebuilds the buffers.
   tk::Picture temp;
-  temp.assign(PicFrom_);
-  PicFrom_.assign(PicTo_);
-  PicTo_.assign(temp);
+  temp.Assign(PicFrom_);
+  PicFrom_.Assign(PicTo_);
+  PicTo_.Assign(temp);
   Reset();
   Swapped_ = true;
 }
@@ -254,8 +254,8 @@ void TLumoFade::DissolveReverse() {
       end = std::min(end, static_cast<int>(PixelOrder_.size()));
       for (int i = first; i < end; ++i) {
         const PixelPos p = PixelOrder_[i];
-        if (p.row >= ShowBitmap_.height() || p.row >= ToBitmap_.height() || p.column >= ShowBitmap_.width() ||
-            p.column >= ToBitmap_.width())
+        if (p.row >= ShowBitmap_.Height() || p.row >= ToBitmap_.Height() || p.column >= ShowBitmap_.Width() ||
+            p.column >= ToBitmap_.Width())
           continue;
         std::memcpy(ShowBitmap_.scanLine(p.row) + 3 * p.column, ToBitmap_.scanLine(p.row) + 3 * p.column, 3);
       }

@@ -46,9 +46,9 @@ class TLumoFade : public tk::GraphicControl {
 
   // --- published properties ---
   const tk::Picture& PicFrom() const { return PicFrom_; }
-  void setPicFrom(const tk::Picture& picture) { PicFrom_.assign(picture); }
+  void setPicFrom(const tk::Picture& picture) { PicFrom_.Assign(picture); }
   const tk::Picture& PicTo() const { return PicTo_; }
-  void setPicTo(const tk::Picture& picture) { PicTo_.assign(picture); }
+  void setPicTo(const tk::Picture& picture) { PicTo_.Assign(picture); }
   tk::TColor ColorFrom() const { return ColorFrom_; }
   void setColorFrom(tk::TColor color);
   tk::TColor ColorTo() const { return ColorTo_; }

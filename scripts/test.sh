@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
 
+echo "== layers"
+python3 scripts/check-layers.py
+
 echo "== build"
 # Every option given, since scripts/run.sh configures the same directory with
 # the tests off.

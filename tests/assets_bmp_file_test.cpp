@@ -31,15 +31,15 @@ tk::Bitmap Sample(int width = 5, int height = 3) {
   return b;
 }
 
-tk::Bitmap Load(const Bytes& b) { return tk::LoadBmp(b.data(), b.size()); }
+tk::Bitmap Load(const Bytes& b) { return tk::loadBmp(b.data(), b.size()); }
 
 TEST(BmpFile, TwentyFourBitRoundTripKeepsEveryPixel) {
   const tk::Bitmap in = Sample();
-  const Bytes file = tk::SaveBmp(in);
+  const Bytes file = tk::saveBmp(in);
   ASSERT_EQ(file.size(), 54u + 3 * 16u);  // rows of 15 bytes padded to 16
   const tk::Bitmap out = Load(file);
-  EXPECT_EQ(out.width(), 5);
-  EXPECT_EQ(out.height(), 3);
+  EXPECT_EQ(out.Width(), 5);
+  EXPECT_EQ(out.Height(), 3);
   EXPECT_EQ(out.bitsPerPixel(), 24);
   EXPECT_TRUE(out.samePixels(in));
 }
@@ -51,7 +51,7 @@ TEST(BmpFile, EightBitRoundTripKeepsPaletteColours) {
     in.setPixel(x, 0, palette[x % 3]);
     in.setPixel(x, 1, palette[(x + 1) % 3]);
   }
-  const Bytes file = tk::SaveBmp(in, palette);
+  const Bytes file = tk::saveBmp(in, palette);
   EXPECT_EQ(file[28], 8);
   const tk::Bitmap out = Load(file);
   EXPECT_EQ(out.bitsPerPixel(), 8);
@@ -61,12 +61,12 @@ TEST(BmpFile, EightBitRoundTripKeepsPaletteColours) {
 TEST(BmpFile, WriterRefusesColoursMissingFromThePalette) {
   tk::Bitmap in(2, 2);
   in.fill(0x123456);
-  EXPECT_THROW(tk::SaveBmp(in, {0x000000, 0xFFFFFF}), tk::Error);
-  EXPECT_THROW(tk::SaveBmp(in, std::vector<uint32_t>(257, 0x123456)), tk::Error);
+  EXPECT_THROW(tk::saveBmp(in, {0x000000, 0xFFFFFF}), tk::Error);
+  EXPECT_THROW(tk::saveBmp(in, std::vector<uint32_t>(257, 0x123456)), tk::Error);
 }
 
 TEST(BmpFile, BottomUpFileHasItsLastRowOnTop) {
-  Bytes file = tk::SaveBmp(Sample());
+  Bytes file = tk::saveBmp(Sample());
   // The writer stores bottom-up: the first stored row is the picture's bottom row.
   const tk::Bitmap out = Load(file);
   EXPECT_EQ(out.pixel(0, 2), (static_cast<uint32_t>(file[54 + 2]) | file[54 + 1] << 8 | file[54] << 16));
@@ -74,13 +74,13 @@ TEST(BmpFile, BottomUpFileHasItsLastRowOnTop) {
 
 TEST(BmpFile, TopDownFileReadsRowsInStoredOrder) {
   const tk::Bitmap in = Sample();
-  Bytes file = tk::SaveBmp(in);
+  Bytes file = tk::saveBmp(in);
   // Turn the file into a top-down one: negative height, rows reversed.
   Put32(file, 22, static_cast<uint32_t>(-3));
   Bytes rows(file.begin() + 54, file.end());
   for (int r = 0; r < 3; ++r) std::memcpy(file.data() + 54 + 16 * r, rows.data() + 16 * (2 - r), 16);
   const tk::Bitmap out = Load(file);
-  EXPECT_EQ(out.height(), 3);
+  EXPECT_EQ(out.Height(), 3);
   EXPECT_TRUE(out.samePixels(in));
 }
 
@@ -91,7 +91,7 @@ TEST(BmpFile, EightBitWithoutColourCountUsesAFullPalette) {
   in.setPixel(0, 0, palette[0]);
   in.setPixel(1, 0, palette[200]);
   in.setPixel(2, 0, palette[255]);
-  Bytes file = tk::SaveBmp(in, palette);
+  Bytes file = tk::saveBmp(in, palette);
   Put32(file, 46, 0);  // "all 256"
   EXPECT_TRUE(Load(file).samePixels(in));
 }
@@ -102,11 +102,11 @@ Bytes SmallIndexed() {
   const std::vector<uint32_t> palette{0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) in.setPixel(x, y, palette[(x + y) % 4]);
-  return tk::SaveBmp(in, palette);
+  return tk::saveBmp(in, palette);
 }
 
 TEST(BmpFile, EveryTruncationIsAnError) {
-  for (const Bytes& whole : {tk::SaveBmp(Sample()), SmallIndexed()}) {
+  for (const Bytes& whole : {tk::saveBmp(Sample()), SmallIndexed()}) {
     for (size_t n = 0; n < whole.size(); ++n) {
       const Bytes cut(whole.begin(), whole.begin() + n);
       EXPECT_THROW(Load(cut), tk::Error) << "cut to " << n << " of " << whole.size() << " bytes";
@@ -114,7 +114,7 @@ TEST(BmpFile, EveryTruncationIsAnError) {
   }
 }
 
-TEST(BmpFile, NullInputIsAnError) { EXPECT_THROW(tk::LoadBmp(nullptr, 100), tk::Error); }
+TEST(BmpFile, NullInputIsAnError) { EXPECT_THROW(tk::loadBmp(nullptr, 100), tk::Error); }
 
 struct Damage {
   const char* what;

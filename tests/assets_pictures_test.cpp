@@ -37,8 +37,8 @@ class Picture : public testing::TestWithParam<PictureCase> {};
 TEST_P(Picture, HasItsSizeDepthAndKey) {
   const PictureCase& c = GetParam();
   const tk::Bitmap pic = assets::LoadPicture(c.file);
-  EXPECT_EQ(pic.width(), c.width);
-  EXPECT_EQ(pic.height(), c.height);
+  EXPECT_EQ(pic.Width(), c.width);
+  EXPECT_EQ(pic.Height(), c.height);
   EXPECT_EQ(FileBitsPerPixel(c.file), c.bitsPerPixel);
   EXPECT_EQ(pic.bitsPerPixel(), c.bitsPerPixel);
   if (c.keyed) {
@@ -159,12 +159,12 @@ struct Difference {
 
 Difference Compare(const tk::Bitmap& board, const tk::Bitmap& pic, int left, int top) {
   Difference d;
-  for (int y = 0; y < pic.height(); ++y)
-    for (int x = 0; x < pic.width(); ++x) {
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 0; x < pic.Width(); ++x) {
       const uint32_t p = pic.pixel(x, y), b = board.pixel(left + x, top + y);
       if (p == b) continue;
       ++d.count;
-      d.nearestEdge = std::min({d.nearestEdge, x, y, pic.width() - 1 - x, pic.height() - 1 - y});
+      d.nearestEdge = std::min({d.nearestEdge, x, y, pic.Width() - 1 - x, pic.Height() - 1 - y});
       d.lumaPic += Luma(p);
       d.lumaBoard += Luma(b);
       d.redRise += tk::GetRValue(p) - tk::GetRValue(b);
@@ -182,7 +182,7 @@ TEST_P(Lamp, LinesUpWithTheBoardAroundTheLamp) {
   // A band two pixels wide along the picture's edges is the board itself, so
   // the picture shows no seam; the switched lamp and its glow lie inside.
   EXPECT_GE(d.nearestEdge, 2);
-  EXPECT_GT(d.count, pic.width() * pic.height() / 4);
+  EXPECT_GT(d.count, pic.Width() * pic.Height() / 4);
 }
 
 TEST_P(Lamp, ShowsTheLampInTheOtherState) {
@@ -205,8 +205,8 @@ TEST_P(Lamp, StandsWhollyOnTheTable) {
   // be the surround, which only the key makes disappear.
   const LampCase& c = GetParam();
   const tk::Bitmap pic = assets::LoadPicture(c.file);
-  for (int y = 0; y < pic.height(); ++y)
-    for (int x = 0; x < pic.width(); ++x) ASSERT_NE(pic.pixel(x, y), kSurround) << x << "," << y;
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 0; x < pic.Width(); ++x) ASSERT_NE(pic.pixel(x, y), kSurround) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, Lamp,
@@ -263,12 +263,12 @@ TEST_P(TextPicture, HasOnlyTheBackgroundBlackInItsPalette) {
 
 TEST_P(TextPicture, EdgesBlendTowardTheBackdropNotTowardBlack) {
   const tk::Bitmap pic = assets::LoadPicture(GetParam().file);
-  int left = pic.width(), right = -1;
-  for (int y = 0; y < pic.height(); ++y)
-    for (int x = 0; x < pic.width(); ++x) {
+  int left = pic.Width(), right = -1;
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 0; x < pic.Width(); ++x) {
       const uint32_t c = pic.pixel(x, y);
       auto isKey = [&](int nx, int ny) {
-        return nx >= 0 && ny >= 0 && nx < pic.width() && ny < pic.height() && pic.pixel(nx, ny) == kBlack;
+        return nx >= 0 && ny >= 0 && nx < pic.Width() && ny < pic.Height() && pic.pixel(nx, ny) == kBlack;
       };
       if (c == kBlack) continue;
       left = std::min(left, x), right = std::max(right, x);
@@ -297,8 +297,8 @@ TEST(TextPicture, FacesHaveTheirColours) {
                         Face{"bestenliste.bmp", false, true}}) {
     const tk::Bitmap pic = assets::LoadPicture(f.file);
     uint32_t brightest = 0;
-    for (int y = 0; y < pic.height(); ++y)
-      for (int x = 0; x < pic.width(); ++x)
+    for (int y = 0; y < pic.Height(); ++y)
+      for (int x = 0; x < pic.Width(); ++x)
         if (Luma(pic.pixel(x, y)) > Luma(brightest)) brightest = pic.pixel(x, y);
     EXPECT_EQ(tk::GetRValue(brightest) > 2 * tk::GetGValue(brightest), f.redMost) << f.file;
     EXPECT_EQ(tk::GetGValue(brightest) > 200, f.greenHigh) << f.file;

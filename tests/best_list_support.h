@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
-#include "results/unit3.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
+#include "results/best_list_form.h"
 #include "tests/program_run_support.h"
 #include "toolkit/ini_file.h"
 
@@ -21,7 +21,7 @@ struct Row {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << tk::Cp1252ToUtf8(r.name) << " | " << r.time << "}";
+  return os << "{" << tk::cp1252ToUtf8(r.name) << " | " << r.time << "}";
 }
 
 inline Row DefaultRow() { return {std::string(DefaultNameText), std::string(DefaultTimeText)}; }
@@ -40,14 +40,14 @@ inline std::vector<Row> TenRows(std::vector<Row> top) {
 // The front labels' rows.
 inline std::vector<Row> ShownRows() {
   std::vector<Row> rows;
-  for (int i = 0; i < 10; ++i) rows.push_back({ListLabels[i][0]->Caption(), ListLabels[i][1]->Caption()});
+  for (int i = 0; i < 10; ++i) rows.push_back({testrun::List().ListLabels[i][0]->Caption(), testrun::List().ListLabels[i][1]->Caption()});
   return rows;
 }
 
 // The shadow labels' rows.
 inline std::vector<Row> ShadowRows() {
   std::vector<Row> rows;
-  for (int i = 0; i < 10; ++i) rows.push_back({ShadowLabels[i][0]->Caption(), ShadowLabels[i][1]->Caption()});
+  for (int i = 0; i < 10; ++i) rows.push_back({testrun::List().ShadowLabels[i][0]->Caption(), testrun::List().ShadowLabels[i][1]->Caption()});
   return rows;
 }
 
@@ -80,6 +80,6 @@ inline std::string Today() {
   return buf;
 }
 
-inline tk::TColor FrontColor(int row, int column) { return ListLabels[row][column]->font().Color; }
+inline tk::TColor FrontColor(int row, int column) { return testrun::List().ListLabels[row][column]->font().Color; }
 
 }  // namespace bestlist

@@ -26,8 +26,8 @@ class StepCamera : public tk::HeadlessBackend {
   void present(const Bitmap& frame, Rect area) override {
     tk::HeadlessBackend::present(frame, area);
     if (!watching || area != watch) return;
-    Bitmap shot(area.width(), area.height());
-    shot.canvas().CopyRect(Rect{0, 0, area.width(), area.height()}, frame, area);
+    Bitmap shot(area.Width(), area.Height());
+    shot.canvas().CopyRect(Rect{0, 0, area.Width(), area.Height()}, frame, area);
     shots.push_back(std::move(shot));
     if (onShot) onShot();
   }
@@ -63,14 +63,14 @@ std::unique_ptr<tk::Picture> picture(Bitmap b) {
 }
 
 bool sameBytes(const Bitmap& a, const Bitmap& b) {
-  return a.width() == b.width() && a.height() == b.height() && a.byteSize() == b.byteSize() &&
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.byteSize() == b.byteSize() &&
          std::memcmp(a.data(), b.data(), a.byteSize()) == 0;
 }
 
 int countColour(const Bitmap& b, uint32_t colour) {
   int n = 0;
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) == colour;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) n += b.pixel(x, y) == colour;
   return n;
 }
 
@@ -81,11 +81,11 @@ class LumoFadeTest : public ::testing::Test {
   }
 
   // Runs body inside the application's loop, with the window open, so every
-  // repaint reaches the screen; the camera records the control's area. Run
+  // Repaint reaches the screen; the camera records the control's area. Run
   // destroys the forms when it ends: the control is gone after this.
   void runWithWindow(const std::function<void()>& body) {
     backend.actionAt(1, [&] {
-      backend.watch = fade.boundsRect();
+      backend.watch = fade.BoundsRect();
       backend.watching = true;
       body();
       backend.watching = false;
@@ -116,8 +116,8 @@ TEST_F(LumoFadeTest, StartsWithItsDefaults) {
   EXPECT_EQ(fade.Height(), 75);
   EXPECT_TRUE(fade.ShowBitmap().samePixels(solid(75, 75, 0x000000)));
   EXPECT_TRUE(fade.ToBitmap().samePixels(solid(75, 75, 0xFFFFFF)));
-  EXPECT_EQ(fade.FromBitmap().width(), 75);
-  EXPECT_EQ(fade.FromBitmap().height(), 75);
+  EXPECT_EQ(fade.FromBitmap().Width(), 75);
+  EXPECT_EQ(fade.FromBitmap().Height(), 75);
 }
 
 TEST_F(LumoFadeTest, RateSettersClampSilently) {
@@ -344,7 +344,7 @@ TEST_F(LumoFadeTest, WithoutStretchTheControlTakesThePictureSizes) {
     }
     EXPECT_TRUE(c.ShowBitmap().samePixels(wantShow)) << k.name;
     EXPECT_TRUE(c.ToBitmap().samePixels(wantTo)) << k.name;
-    EXPECT_EQ(c.FromBitmap().width(), k.width) << k.name;
+    EXPECT_EQ(c.FromBitmap().Width(), k.width) << k.name;
   }
 }
 
@@ -445,7 +445,7 @@ TEST_F(LumoFadeTest, DissolveCopiesEveryPixelExactlyOnce) {
       fade.setBounds(0, 0, 10, 7);
       fade.setDisolvRate(k.rate);
       fade.setBounds(0, 0, k.width, k.height);
-      backend.watch = fade.boundsRect();
+      backend.watch = fade.BoundsRect();
       backend.shots.clear();
       fade.DissolveReverse();  // from ColorTo (white) back to ColorFrom (black)
       std::vector<int> copied;

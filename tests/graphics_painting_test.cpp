@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/case_name.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/canvas.h"
 
@@ -26,14 +26,14 @@ Bitmap blank(int w, int h) {
 // The red channel of each line along the gradient (rows, or columns when horizontal).
 std::vector<int> redAlong(const Bitmap& b, bool horizontal) {
   std::vector<int> out;
-  const int n = horizontal ? b.width() : b.height();
+  const int n = horizontal ? b.Width() : b.Height();
   for (int p = 0; p < n; ++p) out.push_back(tk::GetRValue(horizontal ? b.pixel(p, 0) : b.pixel(0, p)));
   return out;
 }
 
 void expectUniformLines(const Bitmap& b, bool horizontal) {
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x)
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
       ASSERT_EQ(b.pixel(x, y), horizontal ? b.pixel(x, 0) : b.pixel(0, y)) << x << "," << y;
 }
 
@@ -65,8 +65,8 @@ TEST_P(GradientBands, ExactHalfStepGoesToEvenAndLastBandTakesTheRest) {
     Bitmap b = blank(horizontal ? k.extent + 6 : 9, horizontal ? 9 : k.extent + 6);
     const Rect r = horizontal ? Rect{3, 2, 3 + k.extent, 6} : Rect{2, 3, 6, 3 + k.extent};
     FillGradient(b.canvas(), r, horizontal, stops);
-    for (int y = 0; y < b.height(); ++y)
-      for (int x = 0; x < b.width(); ++x) {
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
         if (r.contains(x, y)) {
           const int p = horizontal ? x - r.Left : y - r.Top;
           ASSERT_EQ(b.pixel(x, y), static_cast<uint32_t>(tk::RGB(k.expected[p], 0, 0)))

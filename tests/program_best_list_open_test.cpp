@@ -20,7 +20,10 @@ using bestlist::PlayerRow;
 using bestlist::Row;
 using bestlist::ShownRows;
 using bestlist::TenRows;
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 constexpr int kB = 'B';
 constexpr int kX = 'X';
@@ -28,7 +31,8 @@ const char* const kNam = "AB\xB7" "C\xB7";  // as the board shows it
 const char* const kNick = "AB C ";          // as a list row holds it
 
 // A board in its test phase with the player's nickname, its own timers
-// stopped, so nothing but the script happens.
+// stopped, so nothing but the story happens; the program runs on its own
+// thread and takes turns with the test.
 class OpenedList : public ::testing::Test {
  protected:
   explicit OpenedList(tk::ScreenInfo screen = {800, 600, 32}) : run(screen) {}
@@ -36,14 +40,15 @@ class OpenedList : public ::testing::Test {
   void create(const std::vector<Row>& file = {}) {
     if (!file.empty()) bestlist::SeedFile(run, file);
     run.create();
-    Form1->Timer1->setInterval(0);
-    Phase = 2;
-    Form1->Label2->Show();
-    Form1->nam->setCaption(kNam);
+    Board().Timer1->setInterval(0);
+    State().Phase = 2;
+    State().AverageShown = true;
+    State().Nickname = kNam;
+    Board().ShowState();
+    run.start();
   }
   // B pressed at ms: the list opens at its release, 30 ms later.
   void openAt(double ms) { run.backend.tapAt(ms, kB, "b"); }
-  void at(double ms, std::function<void()> check) { run.backend.actionAt(ms, std::move(check)); }
 
   int rowsWithTime(const std::vector<Row>& rows, const std::string& time) {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.time == time; }));
@@ -58,40 +63,32 @@ const std::vector<Row> kWithPlayer = TenRows({PlayerRow("KKKKK", "150"), PlayerR
 
 TEST_F(OpenedList, ClosingWithAnotherKeyDropsTheShownInsertion) {
   create(kOthers);
-  CurrentAverage = 250;
+  State().CurrentAverage = 250;
   openAt(100);
-  bool checkedOpen = false, checkedClosed = false, checkedAgain = false;
-  at(200, [&] {
-    ASSERT_TRUE(Form3->Visible());
-    EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
-    EXPECT_EQ(FrontColor(1, 0), tk::clYellow);
-    EXPECT_EQ(Form3->Height(), 422);  // the inserted row is the player's
-    checkedOpen = true;
-  });
+  run.advanceTo(200);
+  ASSERT_TRUE(List().Visible());
+  EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
+  EXPECT_EQ(FrontColor(1, 0), tk::clYellow);
+  EXPECT_EQ(List().Height(), 422);  // the inserted row is the player's
   run.keyAt(300, kX);
-  at(500, [&] {
-    EXPECT_FALSE(Form3->Visible());
-    EXPECT_EQ(ShownRows(), kOthers);
-    EXPECT_EQ(FrontColor(1, 0), ListColor);
-    EXPECT_EQ(FrontColor(1, 1), ListColor);
-    EXPECT_FALSE(EntryDeleted);
-    EXPECT_TRUE(Form1->Visible());
-    CurrentAverage = 100;
-    checkedClosed = true;
-  });
+  run.advanceTo(500);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_EQ(ShownRows(), kOthers);
+  EXPECT_EQ(FrontColor(1, 0), ListColor);
+  EXPECT_EQ(FrontColor(1, 1), ListColor);
+  EXPECT_FALSE(List().EntryDeleted);
+  EXPECT_TRUE(Board().Visible());
+  State().CurrentAverage = 100;
   openAt(600);
-  at(700, [&] {
-    // The file's rows plus the then current average, once.
-    std::vector<Row> expected = kOthers;
-    expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
-    expected.pop_back();
-    EXPECT_EQ(ShownRows(), expected);
-    checkedAgain = true;
-  });
+  run.advanceTo(700);
+  // The file's rows plus the then current average, once.
+  std::vector<Row> expected = kOthers;
+  expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
+  expected.pop_back();
+  EXPECT_EQ(ShownRows(), expected);
   run.keyAt(800, kX);
   run.backend.terminateAt(1000);
-  run.run();
-  EXPECT_TRUE(checkedOpen && checkedClosed && checkedAgain);
+  run.finish();
   // Shutdown enters the final average once; the dropped 250 stays dropped.
   std::vector<Row> saved = FileRows(run);
   EXPECT_EQ(saved[0], (Row{bestlist::Today() + kNick, "100"}));
@@ -101,87 +98,74 @@ TEST_F(OpenedList, ClosingWithAnotherKeyDropsTheShownInsertion) {
 
 TEST_F(OpenedList, SpaceDeletesThePlayersRowsSavesAndEndsTheProgram) {
   create(kWithPlayer);
-  CurrentAverage = 100;  // shown in row 0, the player's too
+  State().CurrentAverage = 100;  // shown in row 0, the player's too
   openAt(100);
   run.backend.keyDownAt(300, tk::VK_SPACE, " ");
-  bool pressed = false, released = false;
-  at(350, [&] {
-    // Pressed: deleted and saved at once, the pressed face showing.
-    EXPECT_TRUE(EntryDeleted);
-    EXPECT_FALSE(Form3->obent->Visible());
-    EXPECT_EQ(Form3->Label1->Left(), 91);
-    EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
-    pressed = true;
-  });
+  run.advanceTo(350);
+  // Pressed: deleted and saved at once, the pressed face showing.
+  EXPECT_TRUE(List().EntryDeleted);
+  EXPECT_FALSE(List().obent->Visible());
+  EXPECT_EQ(List().Label1->Left(), 91);
+  EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
   run.backend.keyUpAt(400, tk::VK_SPACE, " ");
-  at(600, [&] {
-    // During the half-second wait the raised face is already on the screen.
-    ASSERT_TRUE(Form3->Visible());
-    EXPECT_TRUE(Form3->obent->Visible());
-    EXPECT_EQ(Form3->Label1->Left(), 90);
-    const tk::Bitmap& up = Form3->obent->picture().graphic();
-    const tk::Bitmap& down = Form3->untent->picture().graphic();
-    const int x = 1, y = 1;  // beside the caption labels
-    ASSERT_NE(up.pixel(x, y), down.pixel(x, y));
-    EXPECT_EQ(run.backend.screenPixel(Form3->Left() + 86 + x, Form3->Top() + 361 + y), up.pixel(x, y));
-    released = true;
-  });
-  bool stillRunning = false;
-  at(5000, [&] { stillRunning = true; });
-  run.run();
-  EXPECT_TRUE(pressed && released);
+  run.advanceTo(600);
+  // During the half-second wait the raised face is already on the screen.
+  ASSERT_TRUE(List().Visible());
+  EXPECT_TRUE(List().obent->Visible());
+  EXPECT_EQ(List().Label1->Left(), 90);
+  const tk::Bitmap& up = List().obent->picture().graphic();
+  const tk::Bitmap& down = List().untent->picture().graphic();
+  const int x = 1, y = 1;  // beside the caption labels
+  ASSERT_NE(up.pixel(x, y), down.pixel(x, y));
+  EXPECT_EQ(run.backend.screenPixel(List().Left() + 86 + x, List().Top() + 361 + y), up.pixel(x, y));
+  run.advanceTo(5000);
   // The board ended the program after the list closed, without a second
   // insertion at shutdown.
-  EXPECT_FALSE(stillRunning);
+  EXPECT_TRUE(run.backend.programEnded());
+  run.finish();
   EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
 }
 
 TEST_F(OpenedList, SpaceWithTheDeleteBarCutOffClosesLikeAnyKey) {
   create(kOthers);
-  CurrentAverage = 999;  // no insertion, no row of the player
+  State().CurrentAverage = 999;  // no insertion, no row of the player
   openAt(100);
-  at(200, [&] { EXPECT_EQ(Form3->Height(), 356); });
+  run.advanceTo(200);
+  EXPECT_EQ(List().Height(), 356);
   run.keyAt(300, tk::VK_SPACE, " ");
-  bool checked = false;
-  at(500, [&] {
-    EXPECT_FALSE(Form3->Visible());
-    EXPECT_FALSE(EntryDeleted);
-    EXPECT_TRUE(Form3->obent->Visible());
-    EXPECT_TRUE(Form1->Visible());
-    EXPECT_EQ(FileRows(run), kOthers);
-    checked = true;
-  });
+  run.advanceTo(500);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_FALSE(List().EntryDeleted);
+  EXPECT_TRUE(List().obent->Visible());
+  EXPECT_TRUE(Board().Visible());
+  EXPECT_EQ(FileRows(run), kOthers);
   run.backend.terminateAt(700);
-  run.run();
-  EXPECT_TRUE(checked);
+  run.finish();
   EXPECT_EQ(FileRows(run), kOthers);
 }
 
 TEST_F(OpenedList, SpaceHeldWhenTheListOpenedNeverEntersTheResultTwice) {
   create(kWithPlayer);
-  CurrentAverage = 250;
+  State().CurrentAverage = 250;
   run.backend.keyDownAt(50, tk::VK_SPACE, " ");  // pressed on the board
   openAt(100);
   run.backend.autoRepeatAt(200, tk::VK_SPACE);
   run.backend.autoRepeatAt(240, tk::VK_SPACE);
   run.backend.keyUpAt(300, tk::VK_SPACE, " ");
-  bool checked = false;
-  at(500, [&] {
-    // The repeats of a press made on the board deleted nothing; the release
-    // closed the list like any other key, dropping the shown 250.
-    EXPECT_FALSE(Form3->Visible());
-    EXPECT_FALSE(EntryDeleted);
-    EXPECT_TRUE(Form1->Visible());
-    EXPECT_EQ(ShownRows(), kWithPlayer);
-    EXPECT_EQ(FileRows(run), kWithPlayer);
-    checked = true;
-  });
+  run.advanceTo(500);
+  // The repeats of a press made on the board deleted nothing; the release
+  // closed the list like any other key, dropping the shown 250.
+  EXPECT_FALSE(List().Visible());
+  EXPECT_FALSE(List().EntryDeleted);
+  EXPECT_TRUE(Board().Visible());
+  EXPECT_EQ(ShownRows(), kWithPlayer);
+  EXPECT_EQ(FileRows(run), kWithPlayer);
   openAt(600);
-  at(700, [&] { EXPECT_EQ(rowsWithTime(ShownRows(), "250"), 1); });
+  run.advanceTo(700);
+  EXPECT_EQ(rowsWithTime(ShownRows(), "250"), 1);
   run.keyAt(800, kX);
   run.backend.terminateAt(1000);
-  run.run();
-  EXPECT_TRUE(checked);
+  run.finish();
   EXPECT_EQ(rowsWithTime(FileRows(run), "250"), 1);
 }
 
@@ -189,23 +173,24 @@ TEST_F(OpenedList, SpaceHeldWhenTheListOpenedNeverEntersTheResultTwice) {
 // list opens and reads the keyboard. It is a press of this opening.
 TEST_F(OpenedList, SpacePressedTogetherWithBsReleaseDeletes) {
   create(kWithPlayer);
-  CurrentAverage = 999;
+  State().CurrentAverage = 999;
   openAt(100);                                     // B released at 130
   run.backend.keyDownAt(130, tk::VK_SPACE, " ");  // queued behind it
   run.backend.keyUpAt(200, tk::VK_SPACE, " ");
   run.backend.setStopAt(5000);
-  run.run();
-  EXPECT_TRUE(EntryDeleted);
+  run.finish();
+  EXPECT_TRUE(run.end.EntryDeleted);
   EXPECT_EQ(FileRows(run), TenRows({PlayerRow("KKKKK", "150"), PlayerRow("LLLLL", "300")}));
 }
 
 TEST_F(OpenedList, EndedWhileOpenTheFinalAverageIsEnteredOnce) {
   create(kOthers);
-  CurrentAverage = 250;
+  State().CurrentAverage = 250;
   openAt(100);
-  at(200, [&] { ASSERT_TRUE(Form3->Visible()); });
+  run.advanceTo(200);
+  ASSERT_TRUE(List().Visible());
   run.backend.terminateAt(300);
-  run.run();
+  run.finish();
   std::vector<Row> expected = kOthers;
   expected.insert(expected.begin() + 1, Row{bestlist::Today() + kNick, "250"});
   expected.pop_back();
@@ -214,29 +199,25 @@ TEST_F(OpenedList, EndedWhileOpenTheFinalAverageIsEnteredOnce) {
 
 TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
   create(kWithPlayer);
-  CurrentAverage = 100;
-  // A full disk: every write fails until the check below.
+  State().CurrentAverage = 100;
+  // A full disk: every write fails until it is lifted below.
   std::optional<store_test::FullDisk> full(std::in_place);
   openAt(100);
   run.keyAt(300, tk::VK_SPACE, " ");
-  bool checked = false;
-  at(500, [&] {
-    ASSERT_EQ(run.backend.messageBoxes().size(), 1u);
-    EXPECT_NE(run.backend.messageBoxes()[0].find("kann nicht geschrieben werden"), std::string::npos);
-    // Not deleted: the program goes on, the list shows the file's rows
-    // again, the button is raised.
-    EXPECT_FALSE(EntryDeleted);
-    EXPECT_FALSE(Form3->Visible());
-    EXPECT_TRUE(Form1->Visible());
-    EXPECT_EQ(ShownRows(), kWithPlayer);
-    EXPECT_TRUE(Form3->obent->Visible());
-    EXPECT_EQ(Form3->Label1->Left(), 90);
-    full.reset();
-    checked = true;
-  });
+  run.advanceTo(500);
+  ASSERT_EQ(run.backend.messageBoxes().size(), 1u);
+  EXPECT_NE(run.backend.messageBoxes()[0].find("kann nicht geschrieben werden"), std::string::npos);
+  // Not deleted: the program goes on, the list shows the file's rows
+  // again, the button is raised.
+  EXPECT_FALSE(List().EntryDeleted);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_TRUE(Board().Visible());
+  EXPECT_EQ(ShownRows(), kWithPlayer);
+  EXPECT_TRUE(List().obent->Visible());
+  EXPECT_EQ(List().Label1->Left(), 90);
+  full.reset();
   run.backend.terminateAt(700);
-  run.run();
-  EXPECT_TRUE(checked);
+  run.finish();
   // The shutdown's save: the player's rows kept, the final average once.
   std::vector<Row> expected = kWithPlayer;
   expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
@@ -260,17 +241,16 @@ TEST_P(Shutdown, EntersTheFinalAverageAndSaves) {
   ProgramRun run;
   if (!c.file.empty()) bestlist::SeedFile(run, c.file);
   run.create();
-  Form1->Timer1->setInterval(0);
-  Form1->nam->setCaption(kNam);
-  CurrentAverage = c.average;
+  Board().Timer1->setInterval(0);
+  State().Nickname = kNam;
+  State().CurrentAverage = c.average;
   run.backend.terminateAt(100);
   run.run();
   ASSERT_TRUE(std::filesystem::exists(run.profilePath()));
   EXPECT_EQ(FileRows(run), c.expected);
   // Everything the list made is freed.
-  EXPECT_EQ(ListBackground, nullptr);
-  EXPECT_EQ(ListLabels[0][0], nullptr);
-  EXPECT_EQ(ShadowLabels[9][1], nullptr);
+  EXPECT_FALSE(run.end.ListBackground);
+  EXPECT_FALSE(run.end.ListLabels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,36 +286,32 @@ class ShownFrame : public OpenedList, public ::testing::WithParamInterface<Frame
 TEST_P(ShownFrame, IsCentredAndBevelledAtItsCutEdge) {
   const FrameCase& c = GetParam();
   create();
-  CurrentAverage = c.average;
+  State().CurrentAverage = c.average;
   openAt(100);
-  bool checked = false;
-  at(300, [&] {
-    ASSERT_TRUE(Form3->Visible());
-    ASSERT_EQ(Form3->Height(), c.height);
-    EXPECT_EQ(Form3->Left(), 247);
-    EXPECT_EQ(Form3->Top(), c.top);
-    auto px = [&](int x, int y) { return run.backend.screenPixel(247 + x, c.top + y); };
-    const uint32_t light = tk::ColorToRGB(0xDEDEFF), dark = tk::ColorToRGB(0x505070);
-    EXPECT_EQ(px(0, 0), light);
-    EXPECT_NE(run.backend.screenPixel(246, c.top), light);
-    for (int i = 0; i < 4; ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(px(150, i), light);
-      EXPECT_EQ(px(i, 200), light);
-      EXPECT_EQ(px(150, c.height - 1 - i), dark);
-      EXPECT_EQ(px(304 - i, 200), dark);
-    }
-    // Inside the frame the gradient; below the cut the board.
-    EXPECT_EQ(px(150, c.height - 5), ListBackground->pixel(150, c.height - 5));
-    EXPECT_EQ(px(150, 4), ListBackground->pixel(150, 4));
-    EXPECT_NE(px(150, c.height), ListBackground->pixel(150, c.height));
-    EXPECT_NE(px(150, c.height), dark);
-    checked = true;
-  });
+  run.advanceTo(300);
+  ASSERT_TRUE(List().Visible());
+  ASSERT_EQ(List().Height(), c.height);
+  EXPECT_EQ(List().Left(), 247);
+  EXPECT_EQ(List().Top(), c.top);
+  auto px = [&](int x, int y) { return run.backend.screenPixel(247 + x, c.top + y); };
+  const uint32_t light = tk::ColorToRGB(0xDEDEFF), dark = tk::ColorToRGB(0x505070);
+  EXPECT_EQ(px(0, 0), light);
+  EXPECT_NE(run.backend.screenPixel(246, c.top), light);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(px(150, i), light);
+    EXPECT_EQ(px(i, 200), light);
+    EXPECT_EQ(px(150, c.height - 1 - i), dark);
+    EXPECT_EQ(px(304 - i, 200), dark);
+  }
+  // Inside the frame the gradient; below the cut the board.
+  EXPECT_EQ(px(150, c.height - 5), List().ListBackground->pixel(150, c.height - 5));
+  EXPECT_EQ(px(150, 4), List().ListBackground->pixel(150, 4));
+  EXPECT_NE(px(150, c.height), List().ListBackground->pixel(150, c.height));
+  EXPECT_NE(px(150, c.height), dark);
   run.keyAt(400, kX);
   run.backend.terminateAt(600);
-  run.run();
-  EXPECT_TRUE(checked);
+  run.finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShownFrame,

@@ -18,44 +18,47 @@ using bestlist::Row;
 using bestlist::ShadowRows;
 using bestlist::ShownRows;
 using bestlist::TenRows;
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 tk::Point At(const tk::Control& c) { return {c.Left(), c.Top()}; }
 
 TEST(BestListForm, IsBuiltAsDesigned) {
   ProgramRun run;
   run.create();
-  EXPECT_EQ(Form3->Width(), 305);
-  EXPECT_EQ(Form3->Height(), 422);
-  EXPECT_EQ(Form3->Caption, "Ampelwache");
-  EXPECT_TRUE(Form3->KeyPreview);
-  EXPECT_TRUE(Form3->DoubleBuffered);
+  EXPECT_EQ(List().Width(), 305);
+  EXPECT_EQ(List().Height(), 422);
+  EXPECT_EQ(List().Caption, "Ampelwache");
+  EXPECT_TRUE(List().KeyPreview);
+  EXPECT_TRUE(List().DoubleBuffered);
 
   // The faces lie on each other, centred; the title is centred.
-  EXPECT_EQ(Form3->untent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(Form3->obent->boundsRect(), tk::Bounds(86, 361, 133, 36));
-  EXPECT_EQ(Form3->Image1->boundsRect(), tk::Bounds(82, 15, 141, 25));
-  EXPECT_TRUE(Form3->Image1->transparent());
+  EXPECT_EQ(List().untent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(List().obent->BoundsRect(), tk::Bounds(86, 361, 133, 36));
+  EXPECT_EQ(List().Image1->BoundsRect(), tk::Bounds(82, 15, 141, 25));
+  EXPECT_TRUE(List().Image1->Transparent());
 
   // The background: the gradient's top and bottom stops, tiled by the brush.
-  ASSERT_NE(ListBackground, nullptr);
-  EXPECT_EQ(Form3->brush.Pattern, ListBackground.get());
-  EXPECT_EQ(ListBackground->width(), 305);
-  EXPECT_EQ(ListBackground->height(), 422);
-  EXPECT_EQ(ListBackground->pixel(150, 0), tk::ColorToRGB(0xA0A0C0));
-  EXPECT_EQ(ListBackground->pixel(150, 421), tk::ColorToRGB(0x202050));
+  ASSERT_NE(List().ListBackground, nullptr);
+  EXPECT_EQ(List().brush.Pattern, List().ListBackground.get());
+  EXPECT_EQ(List().ListBackground->Width(), 305);
+  EXPECT_EQ(List().ListBackground->Height(), 422);
+  EXPECT_EQ(List().ListBackground->pixel(150, 0), tk::ColorToRGB(0xA0A0C0));
+  EXPECT_EQ(List().ListBackground->pixel(150, 421), tk::ColorToRGB(0x202050));
 
   // The delete caption as designed, raised.
-  EXPECT_EQ(Form3->Label1->Caption(), "WWWWW l\xF6schen");
-  EXPECT_EQ(Form3->Label1->boundsRect(), tk::Bounds(90, 362, 126, 22));
-  EXPECT_EQ(At(*Form3->Label2), (tk::Point{89, 363}));
-  EXPECT_EQ(Form3->Label2->Width(), 126);
-  EXPECT_EQ(Form3->Label1->font().Color, tk::clBlack);
-  EXPECT_EQ(Form3->Label2->font().Color, tk::clLime);
-  EXPECT_EQ(Form3->Label1->font().Height, -15);
-  EXPECT_EQ(Form3->Label3->Caption(), "mit Leertaste");
-  EXPECT_EQ(At(*Form3->Label3), (tk::Point{109, 376}));
-  EXPECT_EQ(At(*Form3->Label4), (tk::Point{108, 377}));
+  EXPECT_EQ(List().Label1->Caption(), "WWWWW l\xF6schen");
+  EXPECT_EQ(List().Label1->BoundsRect(), tk::Bounds(90, 362, 126, 22));
+  EXPECT_EQ(At(*List().Label2), (tk::Point{89, 363}));
+  EXPECT_EQ(List().Label2->Width(), 126);
+  EXPECT_EQ(List().Label1->font().Color, tk::clBlack);
+  EXPECT_EQ(List().Label2->font().Color, tk::clLime);
+  EXPECT_EQ(List().Label1->font().Height, -15);
+  EXPECT_EQ(List().Label3->Caption(), "mit Leertaste");
+  EXPECT_EQ(At(*List().Label3), (tk::Point{109, 376}));
+  EXPECT_EQ(At(*List().Label4), (tk::Point{108, 377}));
 }
 
 TEST(BestListForm, DeleteCaptionMovesWithTheButtonFace) {
@@ -68,24 +71,24 @@ TEST(BestListForm, DeleteCaptionMovesWithTheButtonFace) {
   for (const Case& c : {Case{1, {91, 363}, {90, 364}, {110, 377}, {109, 378}},
                         Case{0, {90, 362}, {89, 363}, {109, 376}, {108, 377}}}) {
     SCOPED_TRACE(c.offset);
-    Form3->PlaceDeleteCaption(c.offset);
-    EXPECT_EQ(At(*Form3->Label1), c.l1);
-    EXPECT_EQ(At(*Form3->Label2), c.l2);
-    EXPECT_EQ(At(*Form3->Label3), c.l3);
-    EXPECT_EQ(At(*Form3->Label4), c.l4);
+    List().PlaceDeleteCaption(c.offset);
+    EXPECT_EQ(At(*List().Label1), c.l1);
+    EXPECT_EQ(At(*List().Label2), c.l2);
+    EXPECT_EQ(At(*List().Label3), c.l3);
+    EXPECT_EQ(At(*List().Label4), c.l4);
   }
 }
 
 TEST(BestListForm, ListLabelsLieInAGridWithShadowsBehind) {
   ProgramRun run;
   run.create();
-  const auto& controls = Form3->controls();
+  const auto& controls = List().controls();
   auto order = [&](const tk::Label* l) { return std::find(controls.begin(), controls.end(), l) - controls.begin(); };
   for (int i = 0; i < 10; ++i) {
     for (int j = 0; j < 2; ++j) {
       SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
-      const tk::Label& front = *ListLabels[i][j];
-      const tk::Label& shadow = *ShadowLabels[i][j];
+      const tk::Label& front = *List().ListLabels[i][j];
+      const tk::Label& shadow = *List().ShadowLabels[i][j];
       EXPECT_EQ(At(front), (tk::Point{38 + 205 * j, 64 + 27 * i}));
       EXPECT_EQ(At(shadow), (tk::Point{40 + 205 * j, 62 + 27 * i}));
       EXPECT_EQ(front.font().Color, ListColor);
@@ -98,7 +101,7 @@ TEST(BestListForm, ListLabelsLieInAGridWithShadowsBehind) {
       // Each front label paints over its own shadow and over everything
       // created before the list.
       EXPECT_EQ(order(&front), order(&shadow) + 1);
-      EXPECT_GT(order(&shadow), order(Form3->Label4.get()));
+      EXPECT_GT(order(&shadow), order(List().Label4.get()));
       // Sized to the text.
       EXPECT_GT(front.Width(), 0);
     }
@@ -142,7 +145,7 @@ TEST_P(Ranking, PutsTheResultBelowEveryEqualOrBetterTime) {
   bestlist::SeedFile(run, before);
   run.create();
 
-  Form3->InsertResult("AB\xB7" "C\xB7", c.value);
+  List().InsertResult("AB\xB7" "C\xB7", c.value);
 
   std::vector<Row> expected = before;
   if (c.row) {
@@ -157,7 +160,7 @@ TEST_P(Ranking, PutsTheResultBelowEveryEqualOrBetterTime) {
     EXPECT_EQ(FrontColor(i, 1), want) << "row " << i;
   }
   if (c.row) {
-    EXPECT_EQ(HighlightRow, *c.row);
+    EXPECT_EQ(List().HighlightRow, *c.row);
   }
   // Only shown: the file keeps its rows.
   EXPECT_EQ(FileRows(run), before);
@@ -194,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Ranking, ColoursStayWithTheLabelsWhenRowsMoveDown) {
   ProgramRun run;
   run.create();
-  Form3->InsertResult("AAAAA", 300);  // row 0 yellow
-  Form3->InsertResult("BBBBB", 200);  // row 0 again: the 300 moves to row 1
+  List().InsertResult("AAAAA", 300);  // row 0 yellow
+  List().InsertResult("BBBBB", 200);  // row 0 again: the 300 moves to row 1
   EXPECT_EQ(ShownRows()[0].time, "200");
   EXPECT_EQ(ShownRows()[1].time, "300");
-  EXPECT_EQ(HighlightRow, 0);
+  EXPECT_EQ(List().HighlightRow, 0);
   // Row 0's labels were already yellow; row 1 took captions only.
   EXPECT_EQ(FrontColor(0, 0), tk::clYellow);
   EXPECT_EQ(FrontColor(1, 0), ListColor);
@@ -221,22 +224,23 @@ TEST_P(Deleting, RemovesExactlyThePlayersRowsAndSaves) {
   ProgramRun run;
   bestlist::SeedFile(run, TenRows(c.before));
   run.create();
-  Form1->nam->setCaption(c.nam);
+  State().Nickname = c.nam;
+  List().PlayerEntered(c.nam);
   // Colours of rows that move must end as the list colour.
   for (int i = 0; i < 10; ++i)
-    for (tk::Label* l : ListLabels[i]) {
+    for (tk::Label* l : List().ListLabels[i]) {
       tk::Font f = l->font();
       f.Color = tk::clYellow;
       l->setFont(f);
     }
-  EntryDeleted = false;
+  List().EntryDeleted = false;
 
-  Form3->DeleteOwnRows();
+  List().DeleteOwnRows();
 
   EXPECT_EQ(ShownRows(), TenRows(c.after));
   EXPECT_EQ(ShadowRows(), TenRows(c.after));
   EXPECT_EQ(FileRows(run), TenRows(c.after));
-  EXPECT_TRUE(EntryDeleted);
+  EXPECT_TRUE(List().EntryDeleted);
   // Every row from the first removed one down was moved or refilled and
   // takes the list colour; the rows above keep theirs.
   for (int i = 0; i < 10; ++i) {
@@ -245,8 +249,8 @@ TEST_P(Deleting, RemovesExactlyThePlayersRowsAndSaves) {
     EXPECT_EQ(FrontColor(i, 1), want) << "row " << i;
   }
   // The button shows pressed until the key goes up.
-  EXPECT_FALSE(Form3->obent->Visible());
-  EXPECT_EQ(At(*Form3->Label1), (tk::Point{91, 363}));
+  EXPECT_FALSE(List().obent->Visible());
+  EXPECT_EQ(At(*List().Label1), (tk::Point{91, 363}));
 }
 
 const Row kA = PlayerRow("AAAAA", "100");
@@ -297,8 +301,9 @@ TEST(DeletingOnly, ADateAndNicknameTextShorterThanTheDateMatchesNoNickname) {
   bestlist::SeedFile(run, TenRows({{"03.04.2005", "100"}, {"", "110"}}));
   run.create();
   ASSERT_EQ(ShownRows()[1].name, "");
-  Form1->nam->setCaption("AAAAA");
-  Form3->DeleteOwnRows();
+  State().Nickname = "AAAAA";
+  List().PlayerEntered("AAAAA");
+  List().DeleteOwnRows();
   EXPECT_EQ(ShownRows()[0].name, "03.04.2005");
   EXPECT_EQ(ShownRows()[1].time, "110");
 }

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
 #include "tests/program_run_support.h"
 
 namespace {
@@ -28,7 +28,7 @@ void PlayUntilMeasured(ProgramRun& run, double ms, int played, bool measured, st
   }
   run.bothDownAt(ms);
   run.whenLampsShow(ms + 2, [&run, played, measured, done](double onset) {
-    int p = LampPattern;
+    int p = run.state().LampPattern;
     if (p == 1) run.leftUpAt(onset + 210);
     if (p == 2) run.rightUpAt(onset + 230);
     double decided = onset + 1100;
@@ -73,8 +73,8 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     PlayUntilMeasured(run, ready, 0, false, [&](double end) {
       if (listOpen) run.keyAt(end + 50, 'B', "B");
       run.backend.actionAt(end + 300, [&] {
-        if (listOpen && !Form3->Visible()) return;  // no loss: the test fails on the missing average
-        std::string average = std::to_string(CurrentAverage) + "\n";
+        if (listOpen && !(run.list && run.list->Visible())) return;  // no loss: the test fails on the missing average
+        std::string average = std::to_string(run.state().CurrentAverage) + "\n";
         (void)!write(report[1], average.data(), average.size());
         run.backend.loseDisplay();
       });
@@ -105,8 +105,8 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     tk::IniFile ini((dir / "Ampelwache.ini").string());
     EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
     EXPECT_LT(std::stoi(average), 999);
-    EXPECT_EQ(LoadTimeText(ini, 0), tk::FormatZeros("000", static_cast<uint32_t>(std::stoul(average))));
-    EXPECT_EQ(LoadNameText(ini, 0), tk::FormatDateToday("dd.mm.yyyy  ") + "ZORRO");
+    EXPECT_EQ(LoadTimeText(ini, 0), tk::formatZeros("000", static_cast<uint32_t>(std::stoul(average))));
+    EXPECT_EQ(LoadNameText(ini, 0), tk::formatDateToday("dd.mm.yyyy  ") + "ZORRO");
     // Entered once: the list's shown insertion does not stay beside it.
     EXPECT_EQ(LoadNameText(ini, 1), std::string(DefaultNameText));
   }

@@ -1,5 +1,6 @@
 // The board's keyboard: the nickname and code entry, the registry check at
-// Enter, Escape, and B during the test.
+// Enter, Escape, and B during the test. Most cases are told in time order:
+// the program takes turns with the test, which types and then looks.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,14 +8,17 @@
 
 #include <filesystem>
 
-#include "results/profile_rows.h"
-#include "results/scramble.h"
+#include "store/profile_rows.h"
+#include "store/scramble.h"
 #include "tests/program_run_support.h"
 #include "tests/store_fs_helpers.h"
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 struct Key {
   int vk;
@@ -32,12 +36,6 @@ Key Pad(char label, bool numLock) {
 const Key kBack{tk::VK_BACK, ""};
 const Key kLeft{tk::VK_LEFT, ""};
 constexpr bool kOn = true, kOff = false;
-
-double KeyAt(ProgramRun& run, double ms, const Key& k) {
-  if (!k.keypad) return run.keyAt(ms, k.vk, k.typed);
-  run.backend.keypadTapAt(ms, k.vk, k.numLock, 20);
-  return ms + 50;
-}
 
 std::vector<Key> Text(const std::string& s) {
   std::vector<Key> keys;
@@ -58,31 +56,35 @@ struct EntryCase {
 };
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
-class EntryTyping : public ::testing::TestWithParam<EntryCase> {};
+// The title has faded in and the entry is open.
+class Entry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.start();
+    run.advanceTo(ProgramRun::kEntryStart);
+  }
+  // One key tapped, then 50 ms for the program to take it.
+  void type(const Key& k) {
+    if (k.keypad)
+      run.backend.keypadTapAt(run.now(), k.vk, k.numLock, 20);
+    else
+      run.tapKey(k.vk, k.typed);
+    run.advanceBy(50);
+  }
+  ProgramRun run;
+};
+
+class EntryTyping : public Entry, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(EntryTyping, StoresWhatTheEntryAccepts) {
   const EntryCase& c = GetParam();
-  ProgramRun run;
-  double ms = ProgramRun::kEntryStart;
-  for (const Key& k : c.keys) ms = KeyAt(run, ms, k);
-  std::string nam, kenn, nams, kenns;
-  int count = -1, beeps = -1;
-  run.backend.actionAt(ms + 10, [&] {
-    nam = Form1->nam->Caption();
-    kenn = Form1->kenn->Caption();
-    nams = Form1->nams->Caption();
-    kenns = Form1->kenns->Caption();
-    count = EntryCount;
-    beeps = run.backend.beeps();
-  });
-  run.backend.setStopAt(ms + 100);
-  run.run();
-  EXPECT_EQ(nam, c.nam);
-  EXPECT_EQ(kenn, c.kenn);
-  EXPECT_EQ(nams, c.nam);
-  EXPECT_EQ(kenns, c.kenn);
-  EXPECT_EQ(count, c.count);
-  EXPECT_EQ(beeps, c.beeps);
+  for (const Key& k : c.keys) type(k);
+  EXPECT_EQ(Board().nam->Caption(), c.nam);
+  EXPECT_EQ(Board().kenn->Caption(), c.kenn);
+  EXPECT_EQ(Board().nams->Caption(), c.nam);
+  EXPECT_EQ(Board().kenns->Caption(), c.kenn);
+  EXPECT_EQ(State().EntryCount, c.count);
+  EXPECT_EQ(run.backend.beeps(), c.beeps);
 }
 
 const std::string E = "\xA4";  // the placeholder
@@ -149,21 +151,17 @@ TEST(EntryTypingEveryByte, StoresExactlyTheEntryCharactersAfterUpperCasing) {
     return accepted ? b : -1;
   };
   ProgramRun run;
-  std::vector<int> stored(256, -2);
-  double ms = ProgramRun::kEntryStart;
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
   for (int b = 0; b < 256; ++b) {
-    ms = run.keyAt(ms, 0xE7, std::string(1, static_cast<char>(b)));
-    run.backend.actionAt(ms, [&stored, b] {
-      stored[b] = EntryCount == 1 ? static_cast<unsigned char>(Form1->nam->Caption()[0]) : -1;
-    });
-    ms = run.keyAt(ms + 5, tk::VK_BACK);
+    run.tapKey(0xE7, std::string(1, static_cast<char>(b)));
+    run.advanceBy(50);
+    int stored = State().EntryCount == 1 ? static_cast<unsigned char>(Board().nam->Caption()[0]) : -1;
+    EXPECT_EQ(stored, expected(b)) << "byte " << b;
+    run.tapKey(tk::VK_BACK);
+    run.advanceBy(50);
   }
-  int beeps = -1;
-  run.backend.actionAt(ms + 10, [&] { beeps = run.backend.beeps(); });
-  run.backend.setStopAt(ms + 100);
-  run.run();
-  for (int b = 0; b < 256; ++b) EXPECT_EQ(stored[b], expected(b)) << "byte " << b;
-  EXPECT_EQ(beeps, 1);  // the blank, not allowed first
+  EXPECT_EQ(run.backend.beeps(), 1);  // the blank, not allowed first
 }
 
 TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
@@ -171,7 +169,7 @@ TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
   double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE1234");
   ms = run.keyAt(ms, tk::VK_RETURN);
   int phase = -1;
-  run.backend.actionAt(ms + 100, [&] { phase = Phase; });
+  run.backend.actionAt(ms + 100, [&] { phase = State().Phase; });
   run.backend.setStopAt(ms + 200);
   run.run();
   EXPECT_EQ(phase, 0);
@@ -195,37 +193,28 @@ TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefus
     RegisterCode(ini, "ZORRO", "12345");
   }
   auto before = run.profileText();
-  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
-  bool exisShown = false, cleared = false;
-  int beeps = 0, phase = -1;
-  run.backend.actionAt(ms + 10, [&] {
-    exisShown = Form1->exis->Visible();
-    cleared = Form1->nam->Caption() == "\xA4\xA4\xA4\xA4\xA4" && Form1->kenn->Caption() == "\xA4\xA4\xA4\xA4\xA4" &&
-              Form1->nams->Caption() == Form1->nam->Caption() && EntryCount == 0;
-    beeps = run.backend.beeps();
-    phase = Phase;
-  });
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  // Another code: refused, the fields emptied, one beep.
+  run.advanceTo(run.enterAt(run.now(), "ZORRO", "54321") + 10);
+  EXPECT_TRUE(Board().exis->Visible());
+  EXPECT_EQ(Board().nam->Caption(), "\xA4\xA4\xA4\xA4\xA4");
+  EXPECT_EQ(Board().kenn->Caption(), "\xA4\xA4\xA4\xA4\xA4");
+  EXPECT_EQ(Board().nams->Caption(), Board().nam->Caption());
+  EXPECT_EQ(State().EntryCount, 0);
+  EXPECT_EQ(run.backend.beeps(), 1);
+  EXPECT_EQ(State().Phase, 0);
   // Any key release hides the message again, a refused one included.
-  ms = run.keyAt(ms + 100, tk::VK_F1);
-  bool exisAfterKey = true;
-  run.backend.actionAt(ms + 10, [&] { exisAfterKey = Form1->exis->Visible(); });
+  run.advanceBy(90);
+  run.tapKey(tk::VK_F1);
+  run.advanceBy(60);
+  EXPECT_FALSE(Board().exis->Visible());
   // Now the right code: accepted, nothing written.
-  ms = run.enterAt(ms + 100, "ZORRO", "12345");
-  int phaseAfter = -1;
-  std::string fileAtAccept;
-  run.backend.actionAt(ms + 3000, [&] {
-    phaseAfter = Phase;
-    fileAtAccept = run.profileText();
-  });
-  run.keyAt(ms + 3100, tk::VK_ESCAPE);
-  run.run();
-  EXPECT_TRUE(exisShown);
-  EXPECT_TRUE(cleared);
-  EXPECT_EQ(beeps, 1);
-  EXPECT_EQ(phase, 0);
-  EXPECT_FALSE(exisAfterKey);
-  EXPECT_EQ(phaseAfter, 2);
-  EXPECT_EQ(fileAtAccept, before);
+  run.advanceTo(run.enterAt(run.now() + 40, "ZORRO", "12345") + 3000);
+  EXPECT_EQ(State().Phase, 2);
+  EXPECT_EQ(run.profileText(), before);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
 }
 
 TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
@@ -236,9 +225,9 @@ TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
   ms = run.keyAt(ms, tk::VK_RETURN);
   std::string nam, caption1, caption2;
   run.backend.actionAt(ms + 3000, [&] {
-    nam = Form1->nam->Caption();
-    caption1 = Form3->Label1->Caption();
-    caption2 = Form3->Label2->Caption();
+    nam = Board().nam->Caption();
+    caption1 = List().Label1->Caption();
+    caption2 = List().Label2->Caption();
   });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
@@ -255,34 +244,25 @@ TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
 // stays open with its ten characters, so Enter can be pressed again.
 TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
   ProgramRun run;
-  // A full disk: every write fails until the check below.
+  // A full disk: every write fails until it is lifted below.
   std::optional<store_test::FullDisk> full(std::in_place);
-  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "12345");
-  size_t boxes = 0;
-  int phase = -1, count = -1;
-  std::string nam, kenn;
-  bool fieldsShown = false;
-  run.backend.actionAt(ms + 10, [&] {
-    boxes = run.backend.messageBoxes().size();
-    phase = Phase;
-    count = EntryCount;
-    nam = Form1->nam->Caption();
-    kenn = Form1->kenn->Caption();
-    fieldsShown = Form1->nam->Visible() && Form1->kenn->Visible();
-    full.reset();
-  });
-  ms = run.keyAt(ms + 100, tk::VK_RETURN);
-  int phaseAfter = -1;
-  run.backend.actionAt(ms + 3000, [&] { phaseAfter = Phase; });
-  run.keyAt(ms + 3100, tk::VK_ESCAPE);
-  run.run();
-  EXPECT_EQ(boxes, 1u);
-  EXPECT_EQ(phase, 0);
-  EXPECT_EQ(count, 10);
-  EXPECT_EQ(nam, "ZORRO");
-  EXPECT_EQ(kenn, "12345");
-  EXPECT_TRUE(fieldsShown);
-  EXPECT_EQ(phaseAfter, 2);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.advanceTo(run.enterAt(run.now(), "ZORRO", "12345") + 10);
+  EXPECT_EQ(run.backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(State().Phase, 0);
+  EXPECT_EQ(State().EntryCount, 10);
+  EXPECT_EQ(Board().nam->Caption(), "ZORRO");
+  EXPECT_EQ(Board().kenn->Caption(), "12345");
+  EXPECT_TRUE(Board().nam->Visible() && Board().kenn->Visible());
+  // The disk is writable again: Enter once more goes on.
+  full.reset();
+  run.advanceBy(90);
+  run.tapKey(tk::VK_RETURN);
+  run.advanceBy(3000);
+  EXPECT_EQ(State().Phase, 2);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   tk::IniFile ini(run.profilePath().string());
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
 }
@@ -298,7 +278,7 @@ TEST(EntryEnter, AnUnreadableStoredCodeIsReplacedByTheTypedOne) {
   }
   double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
   int phase = -1;
-  run.backend.actionAt(ms + 3000, [&] { phase = Phase; });
+  run.backend.actionAt(ms + 3000, [&] { phase = State().Phase; });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
   EXPECT_EQ(phase, 2);
@@ -327,8 +307,8 @@ TEST_P(DeleteCaption, IsTheTrimmedNicknameAndLoeschen) {
   ms = run.keyAt(ms, tk::VK_RETURN);
   std::string caption1, caption2;
   run.backend.actionAt(ms + 3000, [&] {
-    caption1 = Form3->Label1->Caption();
-    caption2 = Form3->Label2->Caption();
+    caption1 = List().Label1->Caption();
+    caption2 = List().Label2->Caption();
   });
   run.keyAt(ms + 3100, tk::VK_ESCAPE);
   run.run();
@@ -365,15 +345,16 @@ TEST_P(DeleteBarSearch, ShowsTheBarOnlyForTheExactNickname) {
     for (size_t i = 0; i < c.rowNames.size(); ++i) SaveRow(ini, static_cast<int>(i), "400", c.rowNames[i]);
   }
   run.create();
-  Form1->Timer1->setInterval(0);
-  Phase = 2;
-  Form1->Label2->Show();
-  Form1->nam->setCaption("AB\xB7" "C\xB7");
-  CurrentAverage = c.average;
+  Board().Timer1->setInterval(0);
+  State().Phase = 2;
+  State().AverageShown = true;
+  State().Nickname = "AB\xB7" "C\xB7";
+  Board().ShowState();
+  State().CurrentAverage = c.average;
   run.keyAt(100, 'B', "b");
   int height = -1;
   run.backend.actionAt(200, [&] {
-    if (Form3->Visible()) height = Form3->Height();
+    if (List().Visible()) height = List().Height();
   });
   run.keyAt(300, 'X', "x");
   run.backend.terminateAt(500);
@@ -391,37 +372,42 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"TheInsertedAverageIsFound", {"01.02.2026  OTHER"}, 300, 422}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
+// The board in its test phase, reached by a real entry.
+class BoardKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.start();
+    run.advanceTo(ProgramRun::kEntryStart);
+    run.enterAndReachTestNow();
+  }
   ProgramRun run;
-  double ready = run.enterAndReachTest();
-  run.backend.keyDownAt(ready, tk::VK_LCONTROL);
-  run.keyAt(ready + 50, 'B', "B");
-  bool listShown = true;
-  run.backend.actionAt(ready + 100, [&] { listShown = Form3->Visible(); });
-  run.backend.keyUpAt(ready + 150, tk::VK_LCONTROL);
-  run.backend.setStopAt(ready + 500);
-  run.run();
-  EXPECT_FALSE(listShown);
+};
+
+TEST_F(BoardKeys, BWithACtrlKeyHeldDoesNothingDuringTheTest) {
+  run.backend.keyDownAt(run.now(), tk::VK_LCONTROL);
+  run.advanceBy(50);
+  run.tapKey('B', "B");
+  run.advanceBy(50);
+  EXPECT_FALSE(List().Visible());
+  run.releaseLeft();
+  run.advanceBy(50);
 }
 
 // The board has no pointer: not at the start, not while the list shows, and
 // not after the list closed and the count is back at 0.
-TEST(BoardKeys, NoPointerBeforeDuringOrAfterTheBestList) {
-  ProgramRun run;
-  double ready = run.enterAndReachTest();
-  std::vector<bool> shown;
-  auto look = [&] { shown.push_back(run.backend.cursorShown()); };
-  run.backend.actionAt(ready - 10, look);
-  run.keyAt(ready, 'B', "B");
-  run.backend.actionAt(ready + 200, look);
-  run.keyAt(ready + 300, 'X', "x");  // closes the list
-  run.backend.actionAt(ready + 500, look);
-  run.backend.setStopAt(ready + 600);
-  run.run();
-  EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
+TEST_F(BoardKeys, NoPointerBeforeDuringOrAfterTheBestList) {
+  EXPECT_FALSE(run.backend.cursorShown());
+  run.tapKey('B', "B");
+  run.advanceBy(200);
+  ASSERT_TRUE(List().Visible());
+  EXPECT_FALSE(run.backend.cursorShown());
+  run.tapKey('X', "x");  // closes the list
+  run.advanceBy(200);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_FALSE(run.backend.cursorShown());
 }
 
-TEST(BoardKeys, EscapeEndsTheProgramInEveryPhase) {
+TEST(BoardKeysAnyPhase, EscapeEndsTheProgramInEveryPhase) {
   for (double at : {500.0, 1500.0}) {
     ProgramRun run;
     run.keyAt(at, tk::VK_ESCAPE);

@@ -11,12 +11,15 @@
 
 #include "assets/pictures.h"
 #include "graphics/lumo_fade.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "tests/program_run_support.h"
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 struct Geometry {
   int width, height;
@@ -31,25 +34,25 @@ TEST_P(ScreenGeometry, ControlsArePlacedFromTheScreenSize) {
   const Geometry& g = GetParam();
   ProgramRun run({g.width, g.height, 32});
   run.create();
-  EXPECT_EQ(BoardLeft, g.boardLeft);
-  EXPECT_EQ(BoardTop, g.boardTop);
+  EXPECT_EQ(State().BoardLeft, g.boardLeft);
+  EXPECT_EQ(State().BoardTop, g.boardTop);
   auto at = [](const tk::Control& c) { return tk::Point{c.Left(), c.Top()}; };
-  EXPECT_EQ(at(*Form1->rotd), g.rotd);
-  EXPECT_EQ(at(*Form1->gruen), g.gruen);
-  EXPECT_EQ(at(*Form1->gelb1), g.gelb1);
-  EXPECT_EQ(at(*Form1->gelb2), g.gelb2);
-  EXPECT_EQ(at(*Form1->gelb3), g.gelb3);
-  EXPECT_EQ(at(*Form1->Label1), g.label1);
-  EXPECT_EQ(at(*Form1->Label2), g.label2);
-  EXPECT_EQ(at(*Form1->nam), g.nam);
-  EXPECT_EQ(at(*Form1->kenn), g.kenn);
-  EXPECT_EQ(at(*Form1->nams), g.nams);
-  EXPECT_EQ(at(*Form1->kenns), g.kenns);
-  EXPECT_EQ(at(*Form1->exis), g.exis);
-  EXPECT_EQ(Form1->boundsRect(), (tk::Rect{0, 0, g.width, g.height}));
+  EXPECT_EQ(at(*Board().rotd), g.rotd);
+  EXPECT_EQ(at(*Board().gruen), g.gruen);
+  EXPECT_EQ(at(*Board().gelb1), g.gelb1);
+  EXPECT_EQ(at(*Board().gelb2), g.gelb2);
+  EXPECT_EQ(at(*Board().gelb3), g.gelb3);
+  EXPECT_EQ(at(*Board().Label1), g.label1);
+  EXPECT_EQ(at(*Board().Label2), g.label2);
+  EXPECT_EQ(at(*Board().nam), g.nam);
+  EXPECT_EQ(at(*Board().kenn), g.kenn);
+  EXPECT_EQ(at(*Board().nams), g.nams);
+  EXPECT_EQ(at(*Board().kenns), g.kenns);
+  EXPECT_EQ(at(*Board().exis), g.exis);
+  EXPECT_EQ(Board().BoundsRect(), (tk::Rect{0, 0, g.width, g.height}));
   // The lamps are their pictures' sizes.
-  EXPECT_EQ(Form1->rotd->Width(), 82);
-  EXPECT_EQ(Form1->gelb2->Height(), 128);
+  EXPECT_EQ(Board().rotd->Width(), 82);
+  EXPECT_EQ(Board().gelb2->Height(), 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,55 +88,55 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   ProgramRun run;
   const int W = 1024, H = 768;
   tk::Bitmap backdrop = ExpectedBackdrop(W, H);
-  bool gradientOnly = false, titleShown = false, entryClosedBefore = false, entryOpenAfter = false;
   std::string where;
-  run.backend.actionAt(500, [&] {
-    gradientOnly = AreaEquals(run.backend, backdrop, 0, 0, tk::Rect{0, 0, W, H}, where);
-    entryClosedBefore = !BoardFlags.EntryOpen && !Form1->nam->Visible();
-  });
-  run.backend.actionAt(1050, [&] {
-    entryOpenAfter = BoardFlags.EntryOpen && Form1->nam->Visible() && Form1->kenn->Visible();
-    // The sign plate's middle is no longer the backdrop.
-    titleShown = run.backend.screenPixel(BoardLeft + 350, BoardTop + 140) != backdrop.pixel(BoardLeft + 350, BoardTop + 140);
-  });
+  run.start();
+  // Before the first tick: the gradient alone, the entry closed.
+  run.advanceTo(500);
+  EXPECT_TRUE(AreaEquals(run.backend, backdrop, 0, 0, tk::Rect{0, 0, W, H}, where)) << where;
+  EXPECT_FALSE(State().BoardFlags.EntryOpen);
+  EXPECT_FALSE(Board().nam->Visible());
+  // After it: the title has faded in and the entry is open.
+  run.advanceTo(1050);
+  EXPECT_TRUE(State().BoardFlags.EntryOpen);
+  EXPECT_TRUE(Board().nam->Visible() && Board().kenn->Visible());
+  // The sign plate's middle is no longer the backdrop.
+  const int plateX = State().BoardLeft + 350, plateY = State().BoardTop + 140;
+  EXPECT_NE(run.backend.screenPixel(plateX, plateY), backdrop.pixel(plateX, plateY));
+
   // The board during the hold: the board picture on the backdrop, red lamp lit.
   tk::Bitmap composed(701, 385);
   composed.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backdrop, tk::Bounds(161, 191, 701, 385));
   tk::Bitmap board = assets::LoadPicture("board.bmp");
   board.setTransparent(true);
   composed.canvas().Draw(0, 0, board);
-  bool boardShown = false, redLitInHold = false, redDarkAfter = false;
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.backend.actionAt(end + 700, [&] {
-    boardShown = AreaEquals(run.backend, composed, BoardLeft, BoardTop, tk::Rect{0, 0, 701, 385}, where);
-    redLitInHold = !Form1->rotd->Visible() && Phase == 2 && !Form1->LumoFade1;
-  });
-  run.backend.actionAt(end + 1500, [&] {
-    tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
-    redDarkAfter = Form1->rotd->Visible() && AreaEquals(run.backend, rotd, BoardLeft + 150, BoardTop + 3,
-                                                         tk::Rect{0, 0, rotd.width(), rotd.height()}, where);
-  });
-  run.backend.setStopAt(end + 2000);
-  run.run();
-  EXPECT_TRUE(gradientOnly) << where;
-  EXPECT_TRUE(entryClosedBefore);
-  EXPECT_TRUE(entryOpenAfter);
-  EXPECT_TRUE(titleShown);
-  EXPECT_TRUE(boardShown) << where;
-  EXPECT_TRUE(redLitInHold);
-  EXPECT_TRUE(redDarkAfter) << where;
+  run.advanceTo(end + 700);
+  EXPECT_TRUE(AreaEquals(run.backend, composed, State().BoardLeft, State().BoardTop, tk::Rect{0, 0, 701, 385}, where))
+      << where;
+  EXPECT_FALSE(Board().rotd->Visible());
+  EXPECT_EQ(State().Phase, 2);
+  EXPECT_FALSE(Board().LumoFade1);
+  // After the hold, with the pedals up, the red lamp is dark.
+  run.advanceTo(end + 1500);
+  tk::Bitmap rotd = assets::LoadPicture("rotd.bmp");
+  EXPECT_TRUE(Board().rotd->Visible());
+  EXPECT_TRUE(AreaEquals(run.backend, rotd, State().BoardLeft + 150, State().BoardTop + 3,
+                         tk::Rect{0, 0, rotd.Width(), rotd.Height()}, where))
+      << where;
+  run.backend.terminateAt(run.now());
+  run.finish();
 }
 
 // The board area of the screen as a picture of its own.
 tk::Bitmap ScreenBoardArea(const tk::HeadlessBackend& backend) {
   tk::Bitmap area(701, 385);
-  area.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backend.screenPixels(), tk::Bounds(BoardLeft, BoardTop, 701, 385));
+  area.canvas().CopyRect(tk::Rect{0, 0, 701, 385}, backend.screenPixels(), tk::Bounds(State().BoardLeft, State().BoardTop, 701, 385));
   return area;
 }
 
 std::string FirstDifference(const tk::Bitmap& shown, const tk::Bitmap& expected) {
-  for (int y = 0; y < expected.height(); ++y)
-    for (int x = 0; x < expected.width(); ++x)
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
       if (shown.pixel(x, y) != expected.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
   return {};
 }
@@ -163,8 +166,8 @@ TEST(ScreenSequence, EveryFadeRunsBetweenTheComposedPictures) {
   ProgramRun run;
   std::vector<std::pair<std::string, tk::Bitmap>> shots;
   run.backend.actionAt(500, [&] {
-    Form1->LumoFade1->setOnBegin([&](TLumoFade*) { shots.emplace_back("begin", ScreenBoardArea(run.backend)); });
-    Form1->LumoFade1->setOnEnd([&](TLumoFade*) { shots.emplace_back("end", ScreenBoardArea(run.backend)); });
+    Board().LumoFade1->setOnBegin([&](TLumoFade*) { shots.emplace_back("begin", ScreenBoardArea(run.backend)); });
+    Board().LumoFade1->setOnEnd([&](TLumoFade*) { shots.emplace_back("end", ScreenBoardArea(run.backend)); });
   });
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
   run.backend.setStopAt(end + 2000);
@@ -183,13 +186,13 @@ TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
   // A key pressed and released while the title fades in waits in the queue
   // and is handled after the fade, when the entry is open.
   run.backend.actionAt(900, [&] {
-    Form1->LumoFade1->setOnBegin([&](TLumoFade*) {
+    Board().LumoFade1->setOnBegin([&](TLumoFade*) {
       run.backend.keyDownAt(run.backend.nowMs(), 'Q');
       run.backend.keyUpAt(run.backend.nowMs(), 'Q', "Q");
     });
   });
   std::string nick;
-  run.backend.actionAt(1200, [&] { nick = Form1->nam->Caption(); });
+  run.backend.actionAt(1200, [&] { nick = Board().nam->Caption(); });
   run.backend.setStopAt(1500);
   run.run();
   EXPECT_EQ(nick, "Q\xA4\xA4\xA4\xA4");
@@ -203,11 +206,11 @@ TEST(ScreenSequence, EscapeDuringTheHoldEndsWithoutWaitingForThePedals) {
   run.backend.setStopAt(end + 60000);
   run.run();
   EXPECT_LT(run.backend.nowMs(), end + 2000);
-  EXPECT_EQ(Phase, 2);
-  EXPECT_FALSE(BoardReady);
-  EXPECT_EQ(PlainPicture, nullptr);
-  EXPECT_EQ(ScenePicture, nullptr);
-  EXPECT_EQ(ProfileIni, nullptr);
+  EXPECT_EQ(State().Phase, 2);
+  EXPECT_FALSE(State().BoardReady);
+  EXPECT_FALSE(run.end.PlainPicture);
+  EXPECT_FALSE(run.end.ScenePicture);
+  EXPECT_FALSE(run.end.ProfileIni);
 }
 
 TEST(ScreenSequence, TheFreshBoardIsHeldMoreThan1333MsThenTheRedLampGoesDarkWithTheAverage) {
@@ -215,15 +218,15 @@ TEST(ScreenSequence, TheFreshBoardIsHeldMoreThan1333MsThenTheRedLampGoesDarkWith
   double boardFaded = -1, redDark = -1;
   bool averageWithLamp = false;
   run.backend.actionAt(500, [&] {
-    Form1->LumoFade1->setOnEnd([&](TLumoFade*) {
-      if (Phase != 0) boardFaded = run.backend.nowMs();
+    Board().LumoFade1->setOnEnd([&](TLumoFade*) {
+      if (State().Phase != 0) boardFaded = run.backend.nowMs();
     });
   });
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
   run.poll(end, end + 3000, [&] {
-    if (!Form1->rotd->Visible()) return false;
+    if (!Board().rotd->Visible()) return false;
     redDark = run.backend.nowMs();
-    averageWithLamp = Form1->Label2->Visible() && Form1->Label2->Caption() == "999";
+    averageWithLamp = Board().Label2->Visible() && Board().Label2->Caption() == "999";
     return true;
   });
   run.backend.setStopAt(end + 3500);
@@ -241,8 +244,8 @@ TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
   ProgramRun run;
   bool hiddenBeforeBoardFade = false;
   run.backend.actionAt(500, [&] {
-    Form1->LumoFade1->setOnBegin([&](TLumoFade*) {
-      if (Phase != 0) hiddenBeforeBoardFade = !Form1->Visible();
+    Board().LumoFade1->setOnBegin([&](TLumoFade*) {
+      if (State().Phase != 0) hiddenBeforeBoardFade = !Board().Visible();
     });
   });
   double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE12345");
@@ -256,32 +259,34 @@ TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
   run.run();
   EXPECT_TRUE(hiddenBeforeBoardFade);
   EXPECT_LT(run.backend.nowMs(), ms + 500);
-  EXPECT_EQ(Phase, 2);
-  EXPECT_FALSE(BoardReady);
-  EXPECT_EQ(PlainPicture, nullptr);
-  EXPECT_EQ(Backdrop, nullptr);
+  EXPECT_EQ(State().Phase, 2);
+  EXPECT_FALSE(State().BoardReady);
+  EXPECT_FALSE(run.end.PlainPicture);
+  EXPECT_FALSE(run.end.Backdrop);
 }
 
 TEST(ScreenSequence, EndingInTheTitlePhaseFreesItsPictures) {
   ProgramRun run;
   run.keyAt(1500, tk::VK_ESCAPE);
   run.run();
-  EXPECT_EQ(Phase, 0);
-  EXPECT_EQ(PlainPicture, nullptr);
-  EXPECT_EQ(Backdrop, nullptr);
+  EXPECT_EQ(State().Phase, 0);
+  EXPECT_FALSE(run.end.PlainPicture);
+  EXPECT_FALSE(run.end.Backdrop);
 }
 
 TEST(ScreenSequence, CloseRequestIsIgnoredAndATerminationSignalEndsLikeEscape) {
   ProgramRun run;
-  double ready = run.enterAndReachTest();
-  run.backend.closeRequestAt(ready + 100);
-  bool stillRunning = false;
-  run.backend.actionAt(ready + 200, [&] { stillRunning = !run.app->Terminated() && Form1->Visible(); });
-  run.backend.terminateAt(ready + 300);
-  run.backend.setStopAt(ready + 60000);
-  run.run();
-  EXPECT_TRUE(stillRunning);
-  EXPECT_LT(run.backend.nowMs(), ready + 1000);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enterAndReachTestNow();
+  run.backend.closeRequestAt(run.now());
+  run.advanceBy(100);
+  EXPECT_FALSE(run.app->Terminated());
+  EXPECT_TRUE(Board().Visible());
+  run.backend.terminateAt(run.now());
+  run.advanceBy(1000);
+  EXPECT_TRUE(run.backend.programEnded());
+  run.finish();
   // The run's average reached the profile file on the way out.
   EXPECT_NE(run.profileText().find("[173940]"), std::string::npos);
 }

@@ -75,7 +75,8 @@ TEST_P(MachineChecks, FirstFailingCheckDecidesTheOnlyMessage) {
   tk::HeadlessBackend backend(c.screen);
   backend.setCounterFrequency(c.frequency);
   backend.setVersion(c.version);
-  auto refusal = CheckMachine(backend);
+  int64_t CounterFrequency = -1;
+  auto refusal = CheckMachine(backend, CounterFrequency);
   EXPECT_EQ(refusal.value_or(""), c.message);
   EXPECT_EQ(CounterFrequency, c.frequency);
 }

@@ -1,5 +1,6 @@
 // The reaction trials, played through the whole program on the headless
-// backend: real entry, real fades, scripted pedals at virtual times.
+// backend: real entry, real fades, and pedals pressed and released in a story
+// that runs in time order, the program taking turns with the test.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,11 +10,15 @@
 #include <map>
 #include <set>
 
+#include "tests/best_list_support.h"
 #include "tests/program_run_support.h"
 
 namespace {
 
+using testrun::Board;
+using testrun::List;
 using testrun::ProgramRun;
+using testrun::State;
 
 enum class Pedal { None, Left, Right, Both };
 
@@ -42,41 +47,42 @@ TrialRecord Snapshot(const tk::HeadlessBackend& backend, int pattern, double wai
   TrialRecord r;
   r.pattern = pattern;
   r.waitMs = waitMs;
-  r.label1 = Form1->Label1->Caption();
-  r.label1Shown = Form1->Label1->Visible();
-  r.label2 = Form1->Label2->Caption();
-  r.greenLit = Form1->gruen->Visible();
-  r.redLit = !Form1->rotd->Visible();
-  r.yellowLit[0] = Form1->gelb1->Visible();
-  r.yellowLit[1] = Form1->gelb2->Visible();
-  r.yellowLit[2] = Form1->gelb3->Visible();
-  r.trialCount = TrialCount;
+  r.label1 = Board().Label1->Caption();
+  r.label1Shown = Board().Label1->Visible();
+  r.label2 = Board().Label2->Caption();
+  r.greenLit = Board().gruen->Visible();
+  r.redLit = !Board().rotd->Visible();
+  r.yellowLit[0] = Board().gelb1->Visible();
+  r.yellowLit[1] = Board().gelb2->Visible();
+  r.yellowLit[2] = Board().gelb3->Visible();
+  r.trialCount = State().TrialCount;
   r.beeps = backend.beeps();
   return r;
 }
 
-// Plays n trials from startMs, one after the other, each reacting by policy;
-// records each trial's state just after it was decided (before the pedals
-// went up).
-void PlayTrials(ProgramRun& run, double startMs, int n, Policy policy, std::vector<TrialRecord>& out) {
-  if (n == 0) return;
-  run.bothDownAt(startMs);
-  double armed = startMs + 1;
-  run.whenLampsShow(startMs + 2, [&run, armed, n, policy, &out](double onset) {
-    int pattern = LampPattern;
-    Reaction r = policy(pattern);
-    double decidedAt = onset + (r.first == Pedal::None ? 1100 : r.afterMs + 50);
-    auto& backend = run.backend;
-    if (r.first == Pedal::Left) run.leftUpAt(onset + r.afterMs);
-    if (r.first == Pedal::Right) run.rightUpAt(onset + r.afterMs);
-    backend.actionAt(decidedAt, [&run, &out, pattern, onset, armed] {
-      out.push_back(Snapshot(run.backend, pattern, onset - armed));
-    });
-    // The rest goes up afterwards; the next trial starts from both up.
-    if (r.first != Pedal::Left) run.leftUpAt(decidedAt + 20);
-    if (r.first != Pedal::Right) run.rightUpAt(decidedAt + 30);
-    PlayTrials(run, decidedAt + 200, n - 1, policy, out);
-  });
+// One trial from both pedals up: press both now, advance to the onset, react
+// as the policy says, look at the board once the trial is decided (before
+// the pedals go up), then lift the other pedals and wait a little.
+TrialRecord PlayTrial(ProgramRun& run, const Policy& policy) {
+  double armed = run.now();
+  run.pressBothPedals();
+  EXPECT_TRUE(run.advanceToOnset()) << "no lamps after the trial armed at " << armed;
+  double onset = run.onsetMs();
+  int pattern = State().LampPattern;
+  Reaction r = policy(pattern);
+  if (r.first != Pedal::None) {
+    run.advanceTo(onset + r.afterMs);
+    if (r.first == Pedal::Left) run.releaseLeft();
+    if (r.first == Pedal::Right) run.releaseRight();
+  }
+  run.advanceTo(onset + (r.first == Pedal::None ? 1100 : r.afterMs + 50));
+  TrialRecord record = Snapshot(run.backend, pattern, onset - armed);
+  run.advanceBy(20);
+  if (r.first != Pedal::Left) run.releaseLeft();
+  run.advanceBy(10);
+  if (r.first != Pedal::Right) run.releaseRight();
+  run.advanceBy(170);
+  return record;
 }
 
 Reaction Expected(int pattern) {
@@ -85,21 +91,23 @@ Reaction Expected(int pattern) {
   return {Pedal::None};
 }
 
+// A board in its test phase, reached by a real entry.
 class TrialsTest : public ::testing::Test {
  protected:
-  void playAndQuit(int n, Policy policy) {
-    double ready = run.enterAndReachTest();
-    PlayTrials(run, ready, n, policy, records);
-    run.backend.setStopAt(ready + n * 6000.0);
-    run.run();
+  void SetUp() override {
+    run.start();
+    run.advanceTo(ProgramRun::kEntryStart);
+    run.enterAndReachTestNow();
+  }
+  void play(int n, const Policy& policy) {
+    for (int i = 0; i < n; ++i) records.push_back(PlayTrial(run, policy));
   }
   ProgramRun run;
   std::vector<TrialRecord> records;
 };
 
 TEST_F(TrialsTest, ExpectedReleaseIsMeasuredAndHoldPatternsPassUncounted) {
-  playAndQuit(20, Expected);
-  ASSERT_EQ(records.size(), 20u);
+  play(20, Expected);
   uint32_t total = 999, count = 1;
   int measured = 0;
   for (const TrialRecord& r : records) {
@@ -122,11 +130,11 @@ TEST_F(TrialsTest, ExpectedReleaseIsMeasuredAndHoldPatternsPassUncounted) {
   // The first measured result after only passed holds: (999 + 250) div 2.
   auto first = std::find_if(records.begin(), records.end(), [](auto& r) { return r.pattern <= 2; });
   EXPECT_EQ(first->label2, "624");
-  EXPECT_EQ(CurrentAverage, total / count);
+  EXPECT_EQ(State().CurrentAverage, total / count);
 }
 
 TEST_F(TrialsTest, LampsOfEachPatternLightAsTheTableSays) {
-  playAndQuit(30, Expected);
+  play(30, Expected);
   const std::map<int, std::array<bool, 3>> lamps = {{1, {true, false, false}}, {2, {false, false, true}},
                                                     {3, {false, true, false}}, {4, {true, true, false}},
                                                     {5, {false, true, true}},  {6, {true, false, true}},
@@ -153,8 +161,7 @@ void PrintTo(const WrongCase& c, std::ostream* os) { *os << c.name; }
 class WrongReactions : public TrialsTest, public ::testing::WithParamInterface<WrongCase> {};
 
 TEST_P(WrongReactions, AreErrorsScoredOnceWithTheBeep) {
-  playAndQuit(12, GetParam().policy);
-  ASSERT_EQ(records.size(), 12u);
+  play(12, GetParam().policy);
   int errors = 0;
   for (const TrialRecord& r : records) {
     ++errors;
@@ -182,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrialsTest, ReleasePatternHeldThroughTheWindowKeepsThePatternLit) {
-  playAndQuit(12, [](int p) { return p <= 2 ? Reaction{Pedal::None} : Reaction{Pedal::Left, 100}; });
+  play(12, [](int p) { return p <= 2 ? Reaction{Pedal::None} : Reaction{Pedal::Left, 100}; });
   int held = 0;
   for (const TrialRecord& r : records) {
     if (r.pattern > 2) continue;
@@ -194,131 +201,118 @@ TEST_F(TrialsTest, ReleasePatternHeldThroughTheWindowKeepsThePatternLit) {
 }
 
 TEST_F(TrialsTest, ReleaseBeforeTheLampsIsAnErrorAndTheLampsNeverLight) {
-  double ready = run.enterAndReachTest();
-  run.bothDownAt(ready);
-  run.leftUpAt(ready + 60);  // the wait is at least 100 ms
-  std::vector<TrialRecord> later;
-  run.backend.actionAt(ready + 90, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
-  run.rightUpAt(ready + 500);
+  run.pressBothPedals();
+  run.advanceBy(60);  // the wait is at least 100 ms
+  run.releaseLeft();
+  run.advanceBy(30);
+  TrialRecord early = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_EQ(early.label1, "Fehler");
+  EXPECT_TRUE(early.redLit);
+  EXPECT_EQ(early.beeps, 1);
+  EXPECT_EQ(early.label2, "999");
+
+  run.advanceBy(410);
+  run.releaseRight();
   // Long after any wait could have ended, no lamp has come on.
-  run.backend.actionAt(ready + 4000, [&] { later.push_back(Snapshot(run.backend, LampPattern, 0)); });
-  run.backend.setStopAt(ready + 5000);
-  run.run();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].label1, "Fehler");
-  EXPECT_TRUE(records[0].redLit);
-  EXPECT_EQ(records[0].beeps, 1);
-  EXPECT_EQ(records[0].label2, "999");
-  ASSERT_EQ(later.size(), 1u);
-  EXPECT_FALSE(later[0].yellowLit[0] || later[0].yellowLit[1] || later[0].yellowLit[2]);
-  EXPECT_FALSE(later[0].redLit);  // both up again: ready
-  EXPECT_EQ(later[0].beeps, 1);   // the second release beeps no more
-  EXPECT_EQ(later[0].trialCount, 2u);
+  run.advanceBy(3500);
+  TrialRecord later = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_FALSE(later.yellowLit[0] || later.yellowLit[1] || later.yellowLit[2]);
+  EXPECT_FALSE(later.redLit);  // both up again: ready
+  EXPECT_EQ(later.beeps, 1);   // the second release beeps no more
+  EXPECT_EQ(later.trialCount, 2u);
 }
 
 TEST_F(TrialsTest, RepeatedKeyDownsAndOnePedalPressedAgainArmNothing) {
-  double ready = run.enterAndReachTest();
-  run.bothDownAt(ready);
-  for (int i = 0; i < 20; ++i) run.backend.autoRepeatAt(ready + 40 + 25 * i, tk::VK_LCONTROL);
-  run.whenLampsShow(ready + 2, [&](double onset) {
-    int p = LampPattern;
-    // Decide the trial, then lift one pedal and press it again.
-    if (p == 2) {
-      run.rightUpAt(onset + 200);
-      run.backend.keyDownAt(onset + 400, tk::VK_RCONTROL);
-    } else {
-      run.leftUpAt(onset + 200);
-      run.backend.keyDownAt(onset + 400, tk::VK_LCONTROL);
-    }
-    run.backend.actionAt(onset + 600, [&] {
-      records.push_back(Snapshot(run.backend, LampPattern, 0));
-      EXPECT_FALSE(Form1->Timer1->running());
-    });
-    run.leftUpAt(onset + 5000);
-    run.rightUpAt(onset + 5010);
-    run.backend.actionAt(onset + 5100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
-  });
-  run.backend.setStopAt(ready + 12000);
-  run.run();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].trialCount, 2u);  // one trial armed, no repeat armed another
-  EXPECT_EQ(records[1].trialCount, 2u);  // nor did the pedal pressed again
-  EXPECT_FALSE(records[1].redLit);
-  EXPECT_FALSE(records[1].greenLit);
+  double start = run.now();
+  run.pressBothPedals();
+  // The keyboard repeats the held pedal while the trial waits.
+  for (int i = 0; i < 20; ++i) run.backend.autoRepeatAt(start + 40 + 25 * i, tk::VK_LCONTROL);
+  ASSERT_TRUE(run.advanceToOnset());
+  double onset = run.onsetMs();
+  // Decide the trial with the pedal asked for, then press that pedal again.
+  int vk = State().LampPattern == 2 ? tk::VK_RCONTROL : tk::VK_LCONTROL;
+  run.advanceTo(onset + 200);
+  run.backend.keyUpAt(run.now(), vk);
+  run.advanceTo(onset + 400);
+  run.backend.keyDownAt(run.now(), vk);
+  run.advanceTo(onset + 600);
+  EXPECT_EQ(State().TrialCount, 2u);  // one trial armed, no repeat armed another
+  EXPECT_FALSE(Board().Timer1->running());
+
+  run.advanceTo(onset + 5000);
+  run.releaseLeft();
+  run.advanceBy(10);
+  run.releaseRight();
+  run.advanceBy(90);
+  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_EQ(r.trialCount, 2u);  // nor did the pedal pressed again
+  EXPECT_FALSE(r.redLit);
+  EXPECT_FALSE(r.greenLit);
 }
 
-TEST_F(TrialsTest, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForThem) {
+TEST(TrialsStartUp, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForThem) {
+  ProgramRun run;
+  run.start();
   // Both pedals go down before Enter and stay down through the fades and the hold.
-  run.bothDownAt(1000);
-  double end = run.enterAt(testrun::ProgramRun::kEntryStart, "ABCDE", "12345");
-  std::vector<TrialRecord> duringHold, afterUp;
-  run.backend.actionAt(end + 3000, [&] {
-    duringHold.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_TRUE(BoardFlags.TrialArmed);
-    EXPECT_FALSE(Form1->Label2->Visible());
-  });
-  run.leftUpAt(end + 3500);
-  run.rightUpAt(end + 3600);
-  run.backend.actionAt(end + 3700, [&] {
-    afterUp.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(BoardFlags.TrialArmed);
-    EXPECT_TRUE(Form1->Label2->Visible());
-    EXPECT_FALSE(Form1->Timer1->running());
-  });
-  run.backend.setStopAt(end + 4000);
-  run.run();
-  ASSERT_EQ(duringHold.size(), 1u);
-  EXPECT_TRUE(duringHold[0].redLit);
-  EXPECT_EQ(duringHold[0].trialCount, 1u);
-  ASSERT_EQ(afterUp.size(), 1u);
-  EXPECT_FALSE(afterUp[0].redLit);
-  EXPECT_EQ(afterUp[0].trialCount, 1u);
-  EXPECT_EQ(afterUp[0].label2, "999");
+  run.advanceTo(1000);
+  run.pressBothPedals();
+  run.advanceTo(ProgramRun::kEntryStart);
+  double end = run.enterAt(run.now(), "ABCDE", "12345");
+  run.advanceTo(end + 3000);
+  TrialRecord hold = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_TRUE(hold.redLit);
+  EXPECT_EQ(hold.trialCount, 1u);
+  EXPECT_TRUE(State().BoardFlags.TrialArmed);
+  EXPECT_FALSE(Board().Label2->Visible());
+
+  run.advanceTo(end + 3500);
+  run.releaseLeft();
+  run.advanceTo(end + 3600);
+  run.releaseRight();
+  run.advanceTo(end + 3700);
+  TrialRecord up = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_FALSE(up.redLit);
+  EXPECT_EQ(up.trialCount, 1u);
+  EXPECT_EQ(up.label2, "999");
+  EXPECT_FALSE(State().BoardFlags.TrialArmed);
+  EXPECT_TRUE(Board().Label2->Visible());
+  EXPECT_FALSE(Board().Timer1->running());
 }
 
 TEST_F(TrialsTest, BothPedalsUpAtOnceWhileWaitingEndsTheTrialAsAnError) {
-  double ready = run.enterAndReachTest();
-  run.bothDownAt(ready);
+  run.pressBothPedals();
+  run.advanceBy(50);
   // Both up in the same moment: the first key-up already finds both up.
-  run.backend.actionAt(ready + 50, [&] {
-    run.backend.setPhysicalKey(tk::VK_LCONTROL, false);
-    run.backend.setPhysicalKey(tk::VK_RCONTROL, false);
-  });
-  run.leftUpAt(ready + 50);
-  run.rightUpAt(ready + 50);
-  run.backend.actionAt(ready + 4000, [&] {
-    records.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(Form1->Timer1->running());
-    EXPECT_FALSE(Form1->Timer2->running());
-    EXPECT_FALSE(BoardFlags.TrialArmed);
-  });
-  run.backend.setStopAt(ready + 4500);
-  run.run();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].label1, "Fehler");
-  EXPECT_EQ(records[0].trialCount, 2u);
-  EXPECT_EQ(records[0].beeps, 1);
-  EXPECT_FALSE(records[0].yellowLit[0] || records[0].yellowLit[1] || records[0].yellowLit[2]);
-  EXPECT_FALSE(records[0].greenLit);
+  run.backend.setPhysicalKey(tk::VK_LCONTROL, false);
+  run.backend.setPhysicalKey(tk::VK_RCONTROL, false);
+  run.releaseLeft();
+  run.releaseRight();
+  run.advanceBy(3950);
+  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_FALSE(Board().Timer1->running());
+  EXPECT_FALSE(Board().Timer2->running());
+  EXPECT_FALSE(State().BoardFlags.TrialArmed);
+  EXPECT_EQ(r.label1, "Fehler");
+  EXPECT_EQ(r.trialCount, 2u);
+  EXPECT_EQ(r.beeps, 1);
+  EXPECT_FALSE(r.yellowLit[0] || r.yellowLit[1] || r.yellowLit[2]);
+  EXPECT_FALSE(r.greenLit);
 }
 
 TEST_F(TrialsTest, ReleaseHandledBeforeTheOnsetStampIsTooEarly) {
-  double ready = run.enterAndReachTest();
-  run.bothDownAt(ready);
+  run.pressBothPedals();
+  run.advanceBy(5);
   // The release arrives at the very moment the lamps are due: it is handled
   // while they are being painted, before the onset stamp exists.
-  run.backend.actionAt(ready + 5, [&] {
-    double due = static_cast<double>(Form1->Timer1->due()) / 1e6;
-    run.leftUpAt(due);
-    run.backend.actionAt(due + 100, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
-    run.rightUpAt(due + 200);
-  });
-  run.backend.setStopAt(ready + 5000);
-  run.run();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].label1, "Fehler");
-  EXPECT_TRUE(records[0].redLit);
-  EXPECT_EQ(records[0].label2, "999");
+  double due = static_cast<double>(Board().Timer1->due()) / 1e6;
+  run.backend.keyUpAt(due, tk::VK_LCONTROL);
+  run.advanceTo(due + 100);
+  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_EQ(r.label1, "Fehler");
+  EXPECT_TRUE(r.redLit);
+  EXPECT_EQ(r.label2, "999");
+  run.advanceTo(due + 200);
+  run.releaseRight();
 }
 
 // The time is rounded to the nearest millisecond, an exact half to the even
@@ -334,7 +328,7 @@ class MeasuredTime : public TrialsTest, public ::testing::WithParamInterface<Rou
 
 TEST_P(MeasuredTime, IsRoundedToTheNearestAndAHalfToEven) {
   double after = GetParam().afterMs;
-  playAndQuit(8, [after](int p) {
+  play(8, [after](int p) {
     if (p == 1) return Reaction{Pedal::Left, after};
     if (p == 2) return Reaction{Pedal::Right, after};
     return Reaction{Pedal::None};
@@ -356,25 +350,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeasuredTime,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
-  double ready = run.enterAndReachTest();
-  run.keyAt(ready, 'B', "b");  // the list opens at the release of B
-  run.bothDownAt(ready + 200);
-  bool listShown = false;
+  run.tapKey('B', "b");  // the list opens at the release of B
+  run.advanceBy(200);
+  run.pressBothPedals();
   // Longer than any wait and window together: a trial armed here would have
   // shown its lamps and been scored by now.
-  run.backend.actionAt(ready + 200 + 3500 + 999 + 200, [&] {
-    listShown = Form3->Visible();
-    records.push_back(Snapshot(run.backend, LampPattern, 0));
-    EXPECT_FALSE(Form1->Timer1->running());
-    EXPECT_FALSE(Form1->Timer2->running());
-  });
-  run.leftUpAt(ready + 5200);  // closes the list
-  run.rightUpAt(ready + 5300);
-  run.backend.actionAt(ready + 5400, [&] { records.push_back(Snapshot(run.backend, LampPattern, 0)); });
-  run.backend.setStopAt(ready + 6000);
-  run.run();
-  EXPECT_TRUE(listShown);
-  ASSERT_EQ(records.size(), 2u);
+  run.advanceBy(3500 + 999 + 200);
+  EXPECT_TRUE(List().Visible());
+  EXPECT_FALSE(Board().Timer1->running());
+  EXPECT_FALSE(Board().Timer2->running());
+  records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+  run.releaseLeft();  // closes the list
+  run.advanceBy(100);
+  run.releaseRight();
+  run.advanceBy(100);
+  records.push_back(Snapshot(run.backend, State().LampPattern, 0));
   for (const TrialRecord& r : records) {
     EXPECT_EQ(r.trialCount, 1u);
     EXPECT_FALSE(r.label1Shown);
@@ -383,6 +373,62 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
     EXPECT_FALSE(r.greenLit);
     EXPECT_EQ(r.beeps, 0);
   }
+}
+
+// A pedal released with no trial armed (both pedals went down while the best
+// list showed, so no trial was armed) is no reaction to the last trial's
+// lamps: it changes nothing, the next trial runs normally, and Escape saves
+// the true average.
+TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
+  // The left pedal goes up 250 ms after the onset whatever the pattern: the
+  // trial is measured (pattern 1) or an error, and its pattern stays set.
+  TrialRecord first = PlayTrial(run, [](int) { return Reaction{Pedal::Left, 250}; });
+  uint32_t total = State().TotalMs, count = State().TrialCount;
+
+  run.tapKey('B', "b");  // the list opens
+  run.advanceBy(200);
+  ASSERT_TRUE(List().Visible());
+  run.pressBothPedals();  // while the list shows: no trial
+  run.advanceBy(200);
+  run.tapKey('X', "x");  // another key closes the list
+  run.advanceBy(200);
+  ASSERT_FALSE(List().Visible());
+
+  run.releaseLeft();  // nothing to judge
+  run.advanceBy(100);
+  TrialRecord stray = Snapshot(run.backend, State().LampPattern, 0);
+  EXPECT_EQ(stray.label1, first.label1);
+  EXPECT_EQ(stray.label1Shown, first.label1Shown);
+  EXPECT_EQ(stray.label2, first.label2);
+  EXPECT_EQ(stray.trialCount, first.trialCount);
+  EXPECT_EQ(stray.beeps, first.beeps);
+  EXPECT_FALSE(stray.redLit);
+  EXPECT_FALSE(stray.greenLit);
+  EXPECT_EQ(State().TotalMs, total);
+  run.releaseRight();
+  run.advanceBy(200);
+
+  // The next trial starts from both pedals up, as any other.
+  TrialRecord second = PlayTrial(run, Expected);
+  ++count;
+  if (second.pattern <= 2) {
+    EXPECT_EQ(second.label1, "250");
+    total += 250;
+  } else {
+    EXPECT_EQ(second.label1, "- - -");
+    --count;
+  }
+  EXPECT_EQ(second.trialCount, count);
+  EXPECT_EQ(second.label2, std::to_string(total / count));
+
+  // Escape enters the true average into the saved list.
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
+  std::vector<bestlist::Row> rows = bestlist::FileRows(run);
+  std::string want = tk::formatZeros("000", total / count);
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const bestlist::Row& row) {
+    return row.name == bestlist::Today() + "ABCDE" && row.time == want;
+  })) << "no row ABCDE " << want;
 }
 
 TEST(TrialDraws, PatternsAndWaitsFollowTheirDistribution) {

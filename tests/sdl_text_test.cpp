@@ -43,9 +43,9 @@ constexpr tk::TColor kInk = 0x00FFFF;  // yellow: red and green full, blue none
 
 // The bounding box of the pixels that differ from the paper.
 Rect Ink(const Bitmap& b) {
-  Rect r{b.width(), b.height(), 0, 0};
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x)
+  Rect r{b.Width(), b.Height(), 0, 0};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
       if (b.pixel(x, y) != kPaper) {
         r.Left = std::min(r.Left, x);
         r.Top = std::min(r.Top, y);
@@ -76,8 +76,8 @@ class TextDrawing : public ::testing::Test {
 TEST_F(TextDrawing, GlyphsAreInTheFontColourBlendedOverThePaper) {
   draw("Fehler", Alignment::Left, Layout::Top);
   int full = 0;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x) {
+  for (int y = 0; y < page.Height(); ++y)
+    for (int x = 0; x < page.Width(); ++x) {
       uint32_t p = page.pixel(x, y);
       if (p == kPaper) continue;
       // Anti-aliased edges lie between paper and ink: red and green rise
@@ -105,10 +105,10 @@ TEST_P(Placement, FollowsAlignmentAndLayoutInTheBox) {
   EXPECT_TRUE(box.intersect(ink) == ink) << "ink outside its box";
   // Where the text's own cell starts, as the alignment asks.
   int cellLeft = c.align == Alignment::Left     ? box.Left
-                 : c.align == Alignment::Center ? box.Left + (box.width() - ext.x) / 2
+                 : c.align == Alignment::Center ? box.Left + (box.Width() - ext.x) / 2
                                                 : box.Right - ext.x;
   int cellTop = c.layout == Layout::Top      ? box.Top
-                : c.layout == Layout::Center ? box.Top + (box.height() - ext.y) / 2
+                : c.layout == Layout::Center ? box.Top + (box.Height() - ext.y) / 2
                                              : box.Bottom - ext.y;
   // Glyphs sit inside their cell, a side bearing or the ascent's slack away.
   EXPECT_GE(ink.Left, cellLeft);

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
 #include "tests/store_fs_helpers.h"
 #include "toolkit/ini_file.h"
 

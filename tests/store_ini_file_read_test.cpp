@@ -51,7 +51,7 @@ TEST_F(IniReadTest, OnePairOfQuotesIsDropped) {
     const std::string text = "[s]\r\n"s + c.stored + "\r\n";
     WriteBytes(path, text);
     EXPECT_EQ(tk::IniFile(path).ReadString("s", "k", "d"), c.read) << c.stored;
-    EXPECT_EQ(tk::ini_text::Find(text, "s", "k"), c.read) << c.stored;
+    EXPECT_EQ(tk::ini_text::find(text, "s", "k"), c.read) << c.stored;
   }
 }
 

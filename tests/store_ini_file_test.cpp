@@ -72,10 +72,10 @@ TEST_F(IniFileTest, SeveralWritesReachTheFileAllOrNone) {
   const auto before = ReadBytes(path);
   // One entry that cannot be written keeps every other one out as well.
   std::vector<tk::IniEntry> bad{{"s", "k", "new"}, {"t", "a", "1"}, {"t", "b=c", "2"}};
-  EXPECT_THROW(ini.WriteStrings(bad), tk::Error);
+  EXPECT_THROW(ini.writeStrings(bad), tk::Error);
   EXPECT_EQ(ReadBytes(path), before);
   std::vector<tk::IniEntry> good{{"s", "k", "new"}, {"t", "a", "1"}, {"t", "b", ""}};
-  ini.WriteStrings(good);
+  ini.writeStrings(good);
   EXPECT_EQ(ini.ReadString("s", "k", "d"), "new");
   EXPECT_EQ(ini.ReadString("t", "a", "d"), "1");
   EXPECT_EQ(ini.ReadString("t", "b", "d"), "");

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
-#include "results/scramble.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
+#include "store/scramble.h"
 #include "tests/store_fs_helpers.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/types.h"

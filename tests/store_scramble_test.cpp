@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "results/scramble.h"
+#include "store/scramble.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ constexpr uint32_t kInk = 0x123456;
 
 std::set<std::pair<int, int>> painted(const Bitmap& b, uint32_t color) {
   std::set<std::pair<int, int>> out;
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x)
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
       if (b.pixel(x, y) == color) out.insert({x, y});
   return out;
 }
@@ -291,7 +291,7 @@ TEST(Colours, SystemColoursResolveToTheClassicScheme) {
   };
   for (const Case& k : {Case{tk::clBtnFace, 0xC0C0C0}, Case{tk::clWindow, 0xFFFFFF}, Case{tk::clWindowText, 0},
                         Case{tk::clHighlight, 0x6A240A}, Case{0x00C0A0A0, 0xC0A0A0},
-                        Case{0x1FFFFFFF, 0xFFFFFF}, Case{tk::SystemColor(200), 0}}) {
+                        Case{0x1FFFFFFF, 0xFFFFFF}, Case{tk::systemColor(200), 0}}) {
     EXPECT_EQ(tk::ColorToRGB(k.in), k.out) << std::hex << k.in;
   }
 }
@@ -310,15 +310,15 @@ TEST(Pictures, AssignCopiesTheGraphicAndNotifies) {
   int notices = 0;
   copy.onChange = [&] { ++notices; };
   source.setIcon(numbered(2, 2));
-  copy.assign(source);
+  copy.Assign(source);
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(copy.kind(), tk::GraphicKind::Icon);
-  EXPECT_TRUE(copy.graphic().transparent());
+  EXPECT_TRUE(copy.graphic().Transparent());
   source.setBitmap(Bitmap(7, 7));  // the copy is its own
-  EXPECT_EQ(copy.width(), 2);
+  EXPECT_EQ(copy.Width(), 2);
   EXPECT_TRUE(copy.graphic().samePixels(numbered(2, 2)));
   tk::Picture empty;
-  copy.assign(empty);
+  copy.Assign(empty);
   EXPECT_TRUE(copy.empty());
   EXPECT_EQ(notices, 2);
 }

@@ -1,6 +1,7 @@
 // The message loop's semantics, as scenarios on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -83,7 +84,7 @@ TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
       // handled here, nested.
       while (!app.Terminated() && backend.nowMs() < 200) {
         app.ProcessMessages();
-        app.WaitForWork(1);
+        app.waitForWork(1);
       }
       log.push_back("nested wait over");
     }
@@ -244,7 +245,7 @@ TEST_F(LoopTest, WaitAfterTerminateStillWaitsForInput) {
         break;
       }
       ++rounds;
-      app.WaitForWork(1);
+      app.waitForWork(1);
     }
   };
   backend.keyDownAt(10, tk::VK_CONTROL);
@@ -293,6 +294,103 @@ TEST_F(LoopTest, SleepKeepsInputQueued) {
   ASSERT_NE(slept, log.end());
   ASSERT_NE(x, log.end());
   EXPECT_LT(slept, x);
+}
+
+}  // namespace
+
+namespace {
+
+// Turns: the test advances the program's clock and looks at it between
+// steps, also while a handler runs a nested loop that waits.
+TEST_F(LoopTest, TurnsHandControlBackInsideANestedLoopAtTheTimeAdvancedTo) {
+  auto& form = app.CreateForm<ProbeForm>("main");
+  int depthInside = 0;
+  bool waiting = false;
+  form.keyUp = [&](uint16_t key) {
+    if (key == tk::VK_ESCAPE) {
+      app.Terminate();
+      return;
+    }
+    // Waits by processing messages until the space bar goes up, as a hold does.
+    waiting = true;
+    while (backend.keyDown(tk::VK_SPACE) && !app.Terminated()) {
+      app.ProcessMessages();
+      depthInside = app.loopDepth();
+      app.waitForWork(1);
+    }
+    waiting = false;
+  };
+  bool ran = false;
+  backend.runProgram([&] { ran = app.Run(); });
+  EXPECT_EQ(backend.nowMs(), 0);
+
+  backend.keyDownAt(95, tk::VK_SPACE);
+  backend.tapAt(100, 'A', {}, 10);  // its release starts the wait
+  backend.advanceTo(250);
+  EXPECT_EQ(backend.nowMs(), 250);
+  EXPECT_TRUE(waiting);
+  EXPECT_GE(depthInside, 2);  // the run loop and the nested one
+
+  backend.keyUpAt(backend.nowMs(), tk::VK_SPACE);
+  backend.advanceTo(260);
+  EXPECT_FALSE(waiting);
+  EXPECT_EQ(backend.nowMs(), 260);
+
+  backend.tapAt(300, tk::VK_ESCAPE, {}, 5);
+  backend.advanceTo(400);
+  EXPECT_TRUE(backend.programEnded());
+  backend.finishProgram();
+  EXPECT_TRUE(ran);
+  std::vector<std::string> expected = {"main create", "main down 32", "main down 65", "main up 65",
+                                       "main up 32",  "main down 27", "main up 27", "main destroy"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(LoopTest, TurnsKeepAWaitingProgramStillUntilTheTestAdvances) {
+  app.CreateForm<ProbeForm>("main");
+  int ticks = 0;
+  tk::Timer timer(app);
+  timer.OnTimer = [&](tk::Timer*) { ++ticks; };
+  timer.setInterval(100);
+  backend.runProgram([&] { app.Run(); });
+  backend.advanceTo(350);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(backend.nowMs(), 350);
+  EXPECT_DOUBLE_EQ(backend.nextWakeMs(), 400);  // the next tick, nothing sooner
+  backend.advanceTo(350);  // no time passes: nothing happens
+  EXPECT_EQ(ticks, 3);
+  timer.setInterval(0);
+  backend.terminateAt(backend.nowMs());
+  backend.finishProgram();
+}
+
+}  // namespace
+
+namespace {
+
+// The default error display: a message box with the error's message; where
+// the box itself fails, the message still reaches a person on stderr.
+class FailingBoxBackend : public tk::HeadlessBackend {
+ public:
+  void messageBox(std::string_view) override { throw tk::Error("no message box", ENOMEM); }
+};
+
+TEST(DefaultErrorDisplay, ShowsTheMessageAndFallsBackToStderrWhenTheBoxFails) {
+  tk::HeadlessBackend backend;
+  {
+    Application app(backend);
+    app.ShowException(tk::Error("Ampelwache.ini", ENOSPC));
+  }
+  ASSERT_EQ(backend.messageBoxes().size(), 1u);
+  EXPECT_EQ(backend.messageBoxes()[0], "Ampelwache.ini: " + std::generic_category().message(ENOSPC));
+
+  FailingBoxBackend failing;
+  Application app(failing);
+  testing::internal::CaptureStderr();
+  app.ShowException(tk::Error("the profile cannot be written"));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the profile cannot be written"), std::string::npos) << said;
+  EXPECT_NE(said.find("no message box"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ bool Application::Run() {
       return false;
     }
     windowOpen_ = true;
+    windowOpened_ = true;
     ScreenInfo s = backend_->screen();
     frame_.setSize(s.width, s.height);
     dirty_ = Rect{0, 0, s.width, s.height};
@@ -67,7 +68,7 @@ bool Application::Run() {
     while (!terminated_) {
       ProcessMessages();
       if (terminated_) break;
-      WaitForWork(std::numeric_limits<int32_t>::max());
+      waitForWork(std::numeric_limits<int32_t>::max());
     }
   }
   destroyForms();
@@ -107,8 +108,10 @@ void Application::EndForLostDisplay() {
 void Application::ShowException(const std::exception& e) {
   try {
     backend_->messageBox(e.what());
-  } catch (...) {
-    // The error display itself failed; there is no one left to tell.
+  } catch (const std::exception& failed) {
+    // The error display itself failed: the error still reaches a person, on
+    // the standard error stream.
+    std::fprintf(stderr, "Ampelwache: %s (the message box failed: %s)\n", e.what(), failed.what());
   }
 }
 
@@ -235,7 +238,7 @@ void Application::dispatch(Msg& msg) {
   }
 }
 
-void Application::WaitForWork(int64_t maxMs) {
+void Application::waitForWork(int64_t maxMs) {
   // Also once the program is ending: a handler still waiting for a key to
   // come up must give the processor back each round, not spin.
   if (!queue_.empty() || !dirty_.empty()) return;
@@ -246,7 +249,7 @@ void Application::WaitForWork(int64_t maxMs) {
   if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
 }
 
-void Application::WaitUntil(int64_t deadline) {
+void Application::waitUntil(int64_t deadline) {
   while (now() < deadline) {
     if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
   }
@@ -268,7 +271,7 @@ std::string Application::typedText(int vk) const {
 // Painting
 
 void Application::invalidateScreen(const Rect& area) {
-  Rect clipped = area.intersect(Rect{0, 0, frame_.width(), frame_.height()});
+  Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
   if (clipped.empty()) return;
   dirty_ = dirty_.empty() ? clipped : dirty_.unite(clipped);
 }
@@ -294,7 +297,7 @@ void Application::paintInvalid() {
 
 void Application::repaintScreen(const Rect& area) {
   if (!windowOpen_) return;
-  Rect clipped = area.intersect(Rect{0, 0, frame_.width(), frame_.height()});
+  Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
   if (clipped.empty()) return;
   paintArea(clipped);
 }
@@ -302,12 +305,12 @@ void Application::repaintScreen(const Rect& area) {
 void Application::formShown(Form* f) {
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
   zOrder_.push_back(f);
-  invalidateScreen(f->boundsRect());
+  invalidateScreen(f->BoundsRect());
 }
 
 void Application::formHidden(Form* f) {
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), f), zOrder_.end());
-  invalidateScreen(f->boundsRect());
+  invalidateScreen(f->BoundsRect());
 }
 
 void Application::pushModal(Form* f) { modal_.push_back(f); }

@@ -6,7 +6,7 @@
 //   ProcessMessages     - handles all pending messages, then paints what is invalid
 //   Run                 - shows the main form, loops until terminated, destroys forms
 //   Terminate           - posts the quit message; Terminated() once it was met
-//   WaitForWork         - blocks until input, the next timer or a deadline
+//   waitForWork         - blocks until input, the next timer or a deadline
 //
 // Messages are handled in this order, as on the original platform: posted and
 // input messages first, then painting of invalid areas, then due timer ticks.
@@ -54,7 +54,6 @@ class Application {
 
   Backend& backend() const { return *backend_; }
 
-  void Initialize() {}
   std::string Title;
 
   // Creates a form and runs its onCreate; the first form created is the main form.
@@ -90,6 +89,8 @@ class Application {
   [[noreturn]] void EndForLostDisplay();
   static constexpr int kDisplayLostExitCode = 3;
 
+  // Whether Run opened the window (the program has run).
+  bool windowOpened() const { return windowOpened_; }
   // Why Run could not open the window.
   const std::string& lastError() const { return lastError_; }
 
@@ -99,13 +100,13 @@ class Application {
   // Waits for input or the next timer tick, at most maxMs milliseconds; what
   // arrives is queued for the next ProcessMessages. Loops that wait by
   // processing messages call this to give the processor back.
-  void WaitForWork(int64_t maxMs);
+  void waitForWork(int64_t maxMs);
   // While set, waits poll in short slices instead of blocking, so input is
   // taken the moment it arrives (for a timed window of at most a second).
   void setLowLatencyWait(bool on) { lowLatency_ = on; }
   bool lowLatencyWait() const { return lowLatency_; }
-  // Like WaitForWork, but for a deadline on the counter; never dispatches.
-  void WaitUntil(int64_t deadline);
+  // Like waitForWork, but for a deadline on the counter; never dispatches.
+  void waitUntil(int64_t deadline);
 
   // Time as the counter gives it.
   int64_t now() const;
@@ -128,7 +129,7 @@ class Application {
   int loopDepth() const { return loopDepth_; }
   // While a key-down is dispatched: whether it is an auto-repeat of a key
   // held down, not a new press (the platform's previous-key-state bit).
-  bool KeyRepeated() const { return keyRepeated_; }
+  bool keyRepeated() const { return keyRepeated_; }
   Bitmap& frame() { return frame_; }
 
  private:
@@ -158,7 +159,8 @@ class Application {
   int nextTimerId_ = 1;
   bool quitPosted_ = false;
   bool terminated_ = false;
-  bool windowOpen_ = false;
+  bool windowOpen_ = false;    // painting reaches the screen
+  bool windowOpened_ = false;  // Run opened it, also once the display is lost
   bool lowLatency_ = false;
   int loopDepth_ = 0;
   bool keyRepeated_ = false;

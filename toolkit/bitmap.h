@@ -28,8 +28,8 @@ class Bitmap {
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
   static int strideFor(int width) { return (3 * width + 3) & ~3; }
   int stride() const { return strideFor(width_); }
@@ -45,10 +45,6 @@ class Bitmap {
   int bitsPerPixel() const { return bitsPerPixel_; }
   void setSourceBitsPerPixel(int bpp) { bitsPerPixel_ = bpp; }
 
-  // Releases nothing here (there is no device handle); kept so the lifetimes
-  // in the drawing code read as they are meant.
-  void dormant() {}
-
   uint8_t* data() { return pixels_.data(); }
   const uint8_t* data() const { return pixels_.data(); }
   size_t byteSize() const { return pixels_.size(); }
@@ -62,7 +58,7 @@ class Bitmap {
 
   // Transparency: when set, drawing leaves out the pixels of exactly the colour
   // of the bottom-left pixel.
-  bool transparent() const { return transparent_; }
+  bool Transparent() const { return transparent_; }
   void setTransparent(bool on) { transparent_ = on; }
   uint32_t transparentColor() const { return empty() ? 0 : pixel(0, height_ - 1); }
 
@@ -81,9 +77,9 @@ class Bitmap {
 
 // Reads a Windows BMP (8-bit palette or 24-bit, uncompressed) from memory.
 // Throws tk::Error on a malformed file.
-Bitmap LoadBmp(const uint8_t* bytes, size_t size);
+Bitmap loadBmp(const uint8_t* bytes, size_t size);
 // Writes a 24-bit BMP, or an 8-bit one with the given palette (entries 0x00BBGGRR)
 // when palette is not empty; every pixel must then be a palette colour.
-std::vector<uint8_t> SaveBmp(const Bitmap& bmp, const std::vector<uint32_t>& palette = {});
+std::vector<uint8_t> saveBmp(const Bitmap& bmp, const std::vector<uint32_t>& palette = {});
 
 }  // namespace tk

@@ -49,7 +49,7 @@ uint64_t FileRowBytes(int64_t width, int bitsPerPixel) {
 
 }  // namespace
 
-Bitmap LoadBmp(const uint8_t* bytes, size_t size) {
+Bitmap loadBmp(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < kFileHeaderSize + kInfoHeaderSize) Malformed("zu kurz");
   if (bytes[0] != 'B' || bytes[1] != 'M') Malformed("keine BMP-Kennung");
   const uint64_t pixelOffset = U32(bytes + 10);
@@ -116,13 +116,13 @@ Bitmap LoadBmp(const uint8_t* bytes, size_t size) {
   return bmp;
 }
 
-std::vector<uint8_t> SaveBmp(const Bitmap& bmp, const std::vector<uint32_t>& palette) {
+std::vector<uint8_t> saveBmp(const Bitmap& bmp, const std::vector<uint32_t>& palette) {
   if (bmp.empty()) throw Error("Leeres Bild kann nicht gespeichert werden");
   if (palette.size() > 256) throw Error("Palette mit mehr als 256 Farben");
   const bool indexed = !palette.empty();
   const int bitsPerPixel = indexed ? 8 : 24;
-  const int width = bmp.width();
-  const int height = bmp.height();
+  const int width = bmp.Width();
+  const int height = bmp.Height();
 
   std::unordered_map<uint32_t, uint8_t> indexOf;
   for (size_t i = 0; i < palette.size(); ++i) indexOf.emplace(palette[i] & 0xFFFFFF, static_cast<uint8_t>(i));

@@ -40,7 +40,7 @@ Canvas::Canvas(Bitmap* target) { setTarget(target); }
 
 void Canvas::setTarget(Bitmap* target) {
   target_ = target;
-  clip_ = target ? Rect{0, 0, target->width(), target->height()} : Rect{};
+  clip_ = target ? Rect{0, 0, target->Width(), target->Height()} : Rect{};
 }
 
 void Canvas::setClip(Rect clip) { clip_ = clip; }
@@ -52,7 +52,7 @@ TextRenderer* Canvas::textRenderer() { return rendererSlot(); }
 // Everything is drawn inside the clip and the target, whichever is smaller.
 static Rect visibleArea(const Bitmap* target, const Rect& clip) {
   if (!target) return Rect{};
-  return clip.intersect(Rect{0, 0, target->width(), target->height()});
+  return clip.intersect(Rect{0, 0, target->Width(), target->Height()});
 }
 
 void Canvas::plot(int x, int y, uint32_t color) {
@@ -131,7 +131,7 @@ void Canvas::FillRect(const Rect& r) {
   const Bitmap* pattern = brush.Pattern;
   if (pattern && !pattern->empty()) {
     // Tiled from the canvas's (0, 0), so a form's background starts at its corner.
-    const int pw = pattern->width(), ph = pattern->height();
+    const int pw = pattern->Width(), ph = pattern->Height();
     for (int ty = area.Top; ty < area.Bottom; ++ty) {
       const uint8_t* src = pattern->scanLine(positiveMod(ty - origin_.y, ph));
       uint8_t* dst = target_->scanLine(ty);
@@ -148,7 +148,7 @@ void Canvas::FillRect(const Rect& r) {
   const uint32_t color = ColorToRGB(brush.Color);
   uint8_t* first = target_->scanLine(area.Top);
   for (int tx = area.Left; tx < area.Right; ++tx) putBytes(first + 3 * tx, color);
-  const size_t bytes = static_cast<size_t>(3 * area.width());
+  const size_t bytes = static_cast<size_t>(3 * area.Width());
   for (int ty = area.Top + 1; ty < area.Bottom; ++ty) {
     std::memcpy(target_->scanLine(ty) + 3 * area.Left, first + 3 * area.Left, bytes);
   }
@@ -163,25 +163,25 @@ static void blit(Bitmap& target, Rect vis, Point origin, const Rect& dest, const
   const Rect td = dest.offset(origin.x, origin.y);
   const Rect area = td.intersect(vis);
   if (area.empty()) return;
-  const int dw = td.width(), dh = td.height(), sw = srcRect.width(), sh = srcRect.height();
+  const int dw = td.Width(), dh = td.Height(), sw = srcRect.Width(), sh = srcRect.Height();
   const uint32_t key = src.transparentColor();
   const uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
   const bool plainRows = !keyed && dw == sw;
   for (int ty = area.Top; ty < area.Bottom; ++ty) {
     const int sy = sourceIndex(ty - td.Top, dh, srcRect.Top, sh);
-    if (sy < 0 || sy >= src.height()) continue;
+    if (sy < 0 || sy >= src.Height()) continue;
     const uint8_t* srow = src.scanLine(sy);
     uint8_t* drow = target.scanLine(ty);
     if (plainRows) {
       // Same width: one move per row, within the source's columns.
       const int shift = srcRect.Left - td.Left;  // source x = target x + shift
-      const int lo = std::max(area.Left, -shift), hi = std::min(area.Right, src.width() - shift);
+      const int lo = std::max(area.Left, -shift), hi = std::min(area.Right, src.Width() - shift);
       if (hi > lo) std::memmove(drow + 3 * lo, srow + 3 * (lo + shift), static_cast<size_t>(3 * (hi - lo)));
       continue;
     }
     for (int tx = area.Left; tx < area.Right; ++tx) {
       const int sx = sourceIndex(tx - td.Left, dw, srcRect.Left, sw);
-      if (sx < 0 || sx >= src.width()) continue;
+      if (sx < 0 || sx >= src.Width()) continue;
       const uint8_t* s = srow + 3 * sx;
       if (keyed && s[0] == kb && s[1] == kg && s[2] == kr) continue;
       uint8_t* d = drow + 3 * tx;
@@ -199,14 +199,14 @@ void Canvas::CopyRect(const Rect& dest, const Bitmap& src, const Rect& srcRect) 
 
 void Canvas::Draw(int x, int y, const Bitmap& src) {
   if (!target_) return;
-  blit(*target_, visibleArea(target_, clip_), origin_, Bounds(x, y, src.width(), src.height()), src,
-       Rect{0, 0, src.width(), src.height()}, src.transparent());
+  blit(*target_, visibleArea(target_, clip_), origin_, Bounds(x, y, src.Width(), src.Height()), src,
+       Rect{0, 0, src.Width(), src.Height()}, src.Transparent());
 }
 
 void Canvas::StretchDraw(const Rect& dest, const Bitmap& src) {
   if (!target_) return;
-  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, Rect{0, 0, src.width(), src.height()},
-       src.transparent());
+  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, Rect{0, 0, src.Width(), src.Height()},
+       src.Transparent());
 }
 
 void Canvas::TextRect(const Rect& box, std::string_view text, Alignment align, Layout layout) {

@@ -12,30 +12,30 @@ namespace tk {
 Control::Control(Form& parent) : parent_(&parent) { parent.addControl(this); }
 
 Control::~Control() {
-  if (visible_) invalidate();
+  if (visible_) Invalidate();
   parent_->removeControl(this);
 }
 
 void Control::setBounds(int left, int top, int width, int height) {
   Rect next = Bounds(left, top, width, height);
   if (next == bounds_) return;
-  if (visible_) invalidate();
+  if (visible_) Invalidate();
   bounds_ = next;
-  if (visible_) invalidate();
+  if (visible_) Invalidate();
   boundsChanged();
 }
 
 void Control::setVisible(bool on) {
   if (on == visible_) return;
   visible_ = on;
-  parent_->invalidate(bounds_);
+  parent_->Invalidate(bounds_);
 }
 
-void Control::invalidate() {
-  if (parent_->Visible()) parent_->invalidate(bounds_);
+void Control::Invalidate() {
+  if (parent_->Visible()) parent_->Invalidate(bounds_);
 }
 
-void Control::repaint() {
+void Control::Repaint() {
   if (!parent_->Visible() || !visible_) return;
   parent_->application().repaintScreen(bounds_.offset(parent_->Left(), parent_->Top()));
 }
@@ -50,19 +50,19 @@ Image::Image(Form& parent) : Control(parent) {
 void Image::setTransparent(bool on) {
   transparent_ = on;
   if (!picture_.empty()) picture_.bitmap().setTransparent(on);
-  invalidate();
+  Invalidate();
 }
 
 void Image::setAutoSize(bool on) {
   autoSize_ = on;
-  if (on && !picture_.empty()) setBounds(Left(), Top(), picture_.width(), picture_.height());
+  if (on && !picture_.empty()) setBounds(Left(), Top(), picture_.Width(), picture_.Height());
 }
 
 void Image::pictureChanged() {
   // A picture loaded later keeps the control's transparency setting.
   if (!picture_.empty() && picture_.kind() == GraphicKind::Bitmap) picture_.bitmap().setTransparent(transparent_);
-  if (autoSize_ && !picture_.empty()) setBounds(Left(), Top(), picture_.width(), picture_.height());
-  invalidate();
+  if (autoSize_ && !picture_.empty()) setBounds(Left(), Top(), picture_.Width(), picture_.Height());
+  Invalidate();
 }
 
 void Image::paint(Canvas& canvas) {
@@ -79,28 +79,28 @@ void Label::setCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
   adjustSize();
-  invalidate();
+  Invalidate();
 }
 
 void Label::setFont(const Font& font) {
   font_ = font;
   adjustSize();
-  invalidate();
+  Invalidate();
 }
 
 void Label::setAlignment(Alignment a) {
   alignment_ = a;
-  invalidate();
+  Invalidate();
 }
 
 void Label::setLayout(Layout l) {
   layout_ = l;
-  invalidate();
+  Invalidate();
 }
 
 void Label::setTransparent(bool on) {
   transparent_ = on;
-  invalidate();
+  Invalidate();
 }
 
 void Label::setAutoSize(bool on) {

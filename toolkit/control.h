@@ -4,8 +4,8 @@
 //
 // A control lives on one form, which paints its controls in creation order, so
 // a later control paints over an earlier one. Its bounds are in its form's
-// coordinates. invalidate() marks its area for the next paint (when the queue
-// runs dry); repaint() paints and presents it at once.
+// coordinates. Invalidate() marks its area for the next paint (when the queue
+// runs dry); Repaint() paints and presents it at once.
 #pragma once
 
 #include <string>
@@ -29,9 +29,9 @@ class Control {
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
-  int Width() const { return bounds_.width(); }
-  int Height() const { return bounds_.height(); }
-  Rect boundsRect() const { return bounds_; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  Rect BoundsRect() const { return bounds_; }
   void setLeft(int v) { setBounds(v, Top(), Width(), Height()); }
   void setTop(int v) { setBounds(Left(), v, Width(), Height()); }
   void setWidth(int v) { setBounds(Left(), Top(), v, Height()); }
@@ -44,8 +44,8 @@ class Control {
   void Show() { setVisible(true); }
   void Hide() { setVisible(false); }
 
-  void invalidate();
-  void repaint();
+  void Invalidate();
+  void Repaint();
 
   // Paints the control; the canvas's (0, 0) is the control's top-left corner
   // and its clip keeps the painting inside the control.
@@ -72,7 +72,7 @@ class Image : public Control {
   const Picture& picture() const { return picture_; }
   // Draws the picture without its key colour (the bottom-left pixel's colour).
   void setTransparent(bool on);
-  bool transparent() const { return transparent_; }
+  bool Transparent() const { return transparent_; }
   // Sizes the control to its picture whenever the picture changes.
   void setAutoSize(bool on);
 
@@ -99,7 +99,7 @@ class Label : public Control {
   void setTransparent(bool on);
   // Sizes the label to its text whenever caption or font change.
   void setAutoSize(bool on);
-  void setColor(TColor background) { color_ = background; invalidate(); }
+  void setColor(TColor background) { color_ = background; Invalidate(); }
 
   void paint(Canvas& canvas) override;
 

@@ -66,14 +66,14 @@ int Form::ShowModal() {
   while (modalResult_ == 0 && !app_->Terminated()) {
     app_->ProcessMessages();
     if (modalResult_ != 0 || app_->Terminated()) break;
-    app_->WaitForWork(1000);
+    app_->waitForWork(1000);
   }
   return modalResult_;
 }
 
-void Form::invalidate() { app_->invalidateScreen(bounds_); }
+void Form::Invalidate() { app_->invalidateScreen(bounds_); }
 
-void Form::invalidate(const Rect& local) { app_->invalidateScreen(local.offset(Left(), Top())); }
+void Form::Invalidate(const Rect& local) { app_->invalidateScreen(local.offset(Left(), Top())); }
 
 void Form::paintTo(Bitmap& frame, const Rect& clip) {
   Rect area = clip.intersect(bounds_);
@@ -88,7 +88,7 @@ void Form::paintTo(Bitmap& frame, const Rect& clip) {
   onPaint();
   for (Control* c : controls_) {
     if (!c->Visible()) continue;
-    Rect r = c->boundsRect().offset(Left(), Top()).intersect(area);
+    Rect r = c->BoundsRect().offset(Left(), Top()).intersect(area);
     if (r.empty()) continue;
     controlCanvas_.setTarget(&frame);
     controlCanvas_.setOrigin({Left() + c->Left(), Top() + c->Top()});

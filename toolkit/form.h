@@ -37,11 +37,11 @@ class Form {
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
-  int Width() const { return bounds_.width(); }
-  int Height() const { return bounds_.height(); }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
   int ClientWidth() const { return Width(); }
   int ClientHeight() const { return Height(); }
-  Rect boundsRect() const { return bounds_; }
+  Rect BoundsRect() const { return bounds_; }
   void setBounds(int left, int top, int width, int height);
   void setLeft(int v) { setBounds(v, Top(), Width(), Height()); }
   void setTop(int v) { setBounds(Left(), v, Width(), Height()); }
@@ -68,8 +68,8 @@ class Form {
   // The form's canvas, valid during onPaint.
   Canvas& canvas() { return canvas_; }
 
-  void invalidate();                  // the whole form
-  void invalidate(const Rect& local); // an area in form coordinates
+  void Invalidate();                  // the whole form
+  void Invalidate(const Rect& local); // an area in form coordinates
 
   // Paints the part of the form that lies in clip (screen coordinates) into
   // frame, a screen-sized picture.

@@ -20,7 +20,7 @@ class IniFile::Snapshot {
 
   const FileInfo& info() const { return info_; }
 
-  std::optional<std::string> Find(std::string_view section, std::string_view key) const {
+  std::optional<std::string> find(std::string_view section, std::string_view key) const {
     if (!index_ && !indexFailed_) {
       try {
         index_ = std::make_unique<ini_text::Index>(text_);
@@ -28,8 +28,8 @@ class IniFile::Snapshot {
         indexFailed_ = true;  // too little memory for the index: every read scans the text
       }
     }
-    if (!index_) return ini_text::Find(text_, section, key);
-    std::optional<std::string_view> value = index_->Find(section, key);
+    if (!index_) return ini_text::find(text_, section, key);
+    std::optional<std::string_view> value = index_->find(section, key);
     return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
   }
 
@@ -64,18 +64,18 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (content.status != ReadStatus::Ok) return std::string(def);
     snapshot_ = std::make_shared<const Snapshot>(std::move(content.bytes), content.info);
   }
-  std::optional<std::string> value = snapshot_->Find(section, key);
+  std::optional<std::string> value = snapshot_->find(section, key);
   return value ? std::move(*value) : std::string(def);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const IniEntry entry{std::string(section), std::string(key), std::string(value)};
-  WriteStrings(std::span<const IniEntry>(&entry, 1));
+  writeStrings(std::span<const IniEntry>(&entry, 1));
 }
 
-void IniFile::WriteStrings(std::span<const IniEntry> entries) {
+void IniFile::writeStrings(std::span<const IniEntry> entries) {
   bool ok = true;
-  for (const IniEntry& e : entries) ok = ok && ini_text::Writable(e.section, e.key, e.value);
+  for (const IniEntry& e : entries) ok = ok && ini_text::writable(e.section, e.key, e.value);
   if (!ok || !Rewrite(entries)) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");
 }
 
@@ -94,7 +94,7 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
   if (existed && !fs_.CanWrite(target)) return false;
 
   std::string text = std::move(old.bytes);
-  for (const IniEntry& e : entries) text = ini_text::Set(text, e.section, e.key, e.value);
+  for (const IniEntry& e : entries) text = ini_text::set(text, e.section, e.key, e.value);
 
   FileSystem::Temporary temp = fs_.CreateTemporary(target);
   if (!temp.file) return false;

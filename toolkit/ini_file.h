@@ -52,7 +52,7 @@ class IniFile {
 
   // Several writes in their order, reaching the file as one replace: after
   // a crash the file holds all of them or none.
-  void WriteStrings(std::span<const IniEntry> entries);
+  void writeStrings(std::span<const IniEntry> entries);
 
   const std::string& FileName() const { return path_; }
 

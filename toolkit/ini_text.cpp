@@ -95,7 +95,7 @@ std::string_view Terminator(std::string_view text, std::string_view eol) {
 
 }  // namespace
 
-std::optional<std::string> Find(std::string_view text, std::string_view section, std::string_view key) {
+std::optional<std::string> find(std::string_view text, std::string_view section, std::string_view key) {
   bool inSection = false;
   for (size_t pos = 0; pos < text.size();) {
     Line line = LineAt(text, pos);
@@ -198,7 +198,7 @@ Index::Index(std::string_view text) : text_(text) {
   }
 }
 
-std::optional<std::string_view> Index::Find(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> Index::find(std::string_view section, std::string_view key) const {
   const uint64_t hash = HashNames(HashName(section), key);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
@@ -210,7 +210,7 @@ std::optional<std::string_view> Index::Find(std::string_view section, std::strin
   return std::nullopt;
 }
 
-bool Writable(std::string_view section, std::string_view key, std::string_view value) {
+bool writable(std::string_view section, std::string_view key, std::string_view value) {
   auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
   if (breaks(section) || breaks(key) || breaks(value)) return false;
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
@@ -218,7 +218,7 @@ bool Writable(std::string_view section, std::string_view key, std::string_view v
   return !key.starts_with('[');
 }
 
-std::string Set(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
   enum { Before, Inside, After } first = Before;  // relative to the section's first occurrence
   bool inSection = false;
   size_t insertAt = 0;

@@ -25,7 +25,7 @@
 namespace tk::ini_text {
 
 // The value of the first entry of key in section, or nothing.
-std::optional<std::string> Find(std::string_view text, std::string_view section, std::string_view key);
+std::optional<std::string> find(std::string_view text, std::string_view section, std::string_view key);
 
 // The text parsed once, so that each read is a lookup: Find's answers, for
 // every section and key. It refers to the text, which must outlive it and be
@@ -33,7 +33,7 @@ std::optional<std::string> Find(std::string_view text, std::string_view section,
 class Index {
  public:
   explicit Index(std::string_view text);
-  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+  std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
  private:
   // An entry's names and value as offsets into the text: the first entry of
@@ -51,13 +51,13 @@ class Index {
 // Whether an entry can be written so that it reads back under the same names:
 // no line breaks anywhere, no ']' in the section, no '=' in the key, no blanks
 // around either name, no key that would read as a section header.
-bool Writable(std::string_view section, std::string_view key, std::string_view value);
+bool writable(std::string_view section, std::string_view key, std::string_view value);
 
 // text with the entry set to value: the first entry's value replaced (the key
 // and the blanks before the value kept), or a new line after the last
 // non-blank line of the section's first occurrence, or a new section at the
 // end. New lines take the text's first line end (CR LF for a text without
-// one). Requires Writable(section, key, value).
-std::string Set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+// one). Requires writable(section, key, value).
+std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace tk::ini_text

@@ -43,7 +43,7 @@ void Picture::clear() {
   changed();
 }
 
-void Picture::assign(const Picture& other) {
+void Picture::Assign(const Picture& other) {
   if (this != &other) {
     graphic_ = other.graphic_ ? std::make_unique<Bitmap>(*other.graphic_) : nullptr;
     kind_ = other.kind_;

@@ -23,8 +23,8 @@ class Picture {
 
   GraphicKind kind() const { return kind_; }
   bool empty() const { return kind_ == GraphicKind::None || !graphic_ || graphic_->empty(); }
-  int width() const { return graphic_ ? graphic_->width() : 0; }
-  int height() const { return graphic_ ? graphic_->height() : 0; }
+  int Width() const { return graphic_ ? graphic_->Width() : 0; }
+  int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
   // The picture's bitmap; an empty picture becomes a bitmap picture. Call
   // changed() after drawing on it.
@@ -38,7 +38,7 @@ class Picture {
   void clear();
 
   // Copies other's graphic; runs onChange.
-  void assign(const Picture& other);
+  void Assign(const Picture& other);
   void changed();
 
   std::function<void()> onChange;

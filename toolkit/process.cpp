@@ -16,7 +16,7 @@
 
 namespace tk {
 
-void RaiseToRealtimePriority() {
+void raiseToRealtimePriority() {
   // SCHED_RESET_ON_FORK: every thread and process started from here on
   // begins with the normal policy and nice level, so only this thread, the
   // user-interface thread, runs at real-time priority.

@@ -14,7 +14,7 @@ namespace tk {
 // thread. Threads started later (SDL's audio thread and the like) begin at
 // normal priority: a helper at real-time priority could starve the machine.
 // A refusal is ignored, as the start-up wants.
-void RaiseToRealtimePriority();
+void raiseToRealtimePriority();
 
 // The single-instance claim under a name, for this user on this display. The
 // claim is an abstract Unix socket: it needs no writable folder and the

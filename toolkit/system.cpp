@@ -65,7 +65,7 @@ uint32_t GetTickCount() {
 
 void Sleep(uint32_t ms) {
   Application& app = Application::instance();
-  app.WaitUntil(app.now() + app.msToTicks(ms));
+  app.waitUntil(app.now() + app.msToTicks(ms));
 }
 
 void MessageBeep(unsigned /*type*/) { backend().beep(); }
@@ -88,7 +88,7 @@ void SetActiveWindow(Form& /*form*/) {
   // One window: it is the active one whenever the program has the keyboard.
 }
 
-void SetWindowTopMost(Form& form) {
+void setWindowTopMost(Form& form) {
   ScreenInfo s = backend().screen();
   form.setBounds(0, 0, s.width, s.height);
   backend().raiseWindow();
@@ -116,7 +116,7 @@ std::string IntToStr(int64_t v) { return std::to_string(v); }
 
 std::string UIntToStr(uint64_t v) { return std::to_string(v); }
 
-std::string FormatZeros(std::string_view format, int64_t v) {
+std::string formatZeros(std::string_view format, int64_t v) {
   size_t zeros = 0;
   for (char c : format)
     if (c == '0') ++zeros;
@@ -126,7 +126,7 @@ std::string FormatZeros(std::string_view format, int64_t v) {
   return negative ? "-" + digits : digits;
 }
 
-std::string FormatDateToday(std::string_view format) {
+std::string formatDateToday(std::string_view format) {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -179,7 +179,7 @@ std::string ExtractFilePath(const std::string& path) {
   return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 
-std::string Cp1252ToUtf8(std::string_view text) {
+std::string cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
   for (char ch : text) {
@@ -191,7 +191,7 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> Utf8ToCp1252(std::string_view text) {
+std::optional<std::string> utf8ToCp1252(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);

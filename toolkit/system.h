@@ -33,7 +33,7 @@ ScreenInfo Screen();
 // The window of the form becomes the active window.
 void SetActiveWindow(Form& form);
 // Places the program's window top-most over the whole screen.
-void SetWindowTopMost(Form& form);
+void setWindowTopMost(Form& form);
 
 // The process-wide random generator of the run-time library.
 void Randomize();                 // seeds from the clock (the backend's counter)
@@ -48,10 +48,10 @@ int32_t StrToIntDef(std::string_view text, int32_t def);
 std::string IntToStr(int64_t v);
 std::string UIntToStr(uint64_t v);
 // Formats v with at least as many digits as the format has zeros ("000" gives 042).
-std::string FormatZeros(std::string_view format, int64_t v);
+std::string formatZeros(std::string_view format, int64_t v);
 
 // Today's date with a format of dd, mm, yyyy and literal characters.
-std::string FormatDateToday(std::string_view format);
+std::string formatDateToday(std::string_view format);
 
 // Windows-1252 upper case as the system maps it (a-z, the accented small
 // letters, š œ ž ÿ); ß has no capital and stays.
@@ -62,7 +62,7 @@ std::string ExtractFilePath(const std::string& path);
 
 // Windows-1252 to UTF-8 and back (back: characters outside the code page
 // become std::nullopt).
-std::string Cp1252ToUtf8(std::string_view text);
-std::optional<std::string> Utf8ToCp1252(std::string_view text);
+std::string cp1252ToUtf8(std::string_view text);
+std::optional<std::string> utf8ToCp1252(std::string_view text);
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tk {
 
@@ -20,11 +21,11 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clRed = 0x0000FF;
 
 // System colours: 0x80000000 | index, as the platform numbers them.
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
-constexpr TColor clBtnFace = SystemColor(15);
-constexpr TColor clWindow = SystemColor(5);
-constexpr TColor clWindowText = SystemColor(8);
-constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor systemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+constexpr TColor clBtnFace = systemColor(15);
+constexpr TColor clWindow = systemColor(5);
+constexpr TColor clWindowText = systemColor(8);
+constexpr TColor clHighlight = systemColor(13);
 
 // Resolves a system colour constant to its plain value; plain colours pass
 // unchanged (the top byte cleared).
@@ -46,8 +47,8 @@ struct Point {
 // Left/Top inside, Right/Bottom just outside, as the platform's rectangles.
 struct Rect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int width() const { return Right - Left; }
-  int height() const { return Bottom - Top; }
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
   bool empty() const { return Right <= Left || Bottom <= Top; }
   bool contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
   Rect intersect(const Rect& o) const;
@@ -95,11 +96,21 @@ constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_CLOSE = 0x0010;
 
-// An error the platform raises (an INI file that cannot be written, ...). Its
-// message reaches the default error display when it escapes a handler.
+// The toolkit's one way to fail: an error the platform raises (an INI file
+// that cannot be written, a picture that cannot be read, ...). It carries the
+// system's own message where there is one (errno), and reaches the
+// application's default error display when it escapes a handler.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& what) : std::runtime_error(what) {}
+  // what, then the system's message for errno value systemError.
+  Error(const std::string& what, int systemError)
+      : std::runtime_error(what + ": " + std::generic_category().message(systemError)), system_(systemError) {}
+  // The errno value the system gave, 0 when the toolkit found the fault itself.
+  int systemError() const { return system_; }
+
+ private:
+  int system_ = 0;
 };
 
 }  // namespace tk

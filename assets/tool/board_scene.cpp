@@ -135,7 +135,7 @@ void DrawDisplay(Surface& layer) {
   const tk::Rect f = kDisplayFrame, s = kDisplayScreen;
   // Soft shadow on the table, the light being behind and to the left.
   const Mask shadow = Blur(CoverageOf(kBoardWidth, kBoardHeight, [&](cairo_t* cr) {
-                             RoundedRect(cr, f.Left + 3, f.Top + 5, f.width(), f.height(), 8);
+                             RoundedRect(cr, f.Left + 3, f.Top + 5, f.Width(), f.Height(), 8);
                              cairo_fill(cr);
                            }),
                            8);
@@ -143,7 +143,7 @@ void DrawDisplay(Surface& layer) {
 
   Context cr(layer);
   // Brushed steel body.
-  RoundedRect(*cr, f.Left, f.Top, f.width(), f.height(), 7);
+  RoundedRect(*cr, f.Left, f.Top, f.Width(), f.Height(), 7);
   cairo_pattern_t* body = cairo_pattern_create_linear(0, f.Top, 0, f.Bottom);
   AddStop(body, 0, Byte(214, 216, 222));
   AddStop(body, 0.45, Byte(168, 170, 178));
@@ -157,16 +157,16 @@ void DrawDisplay(Surface& layer) {
   for (int y = f.Top; y < f.Bottom; ++y) {
     const double n = brush.at(0.5, y * 0.9) - 0.5;
     SetSource(*cr, n > 0 ? Byte(255, 255, 255) : Byte(0, 0, 0), std::abs(n) * 0.18);
-    cairo_rectangle(*cr, f.Left, y, f.width(), 1);
+    cairo_rectangle(*cr, f.Left, y, f.Width(), 1);
     cairo_fill(*cr);
   }
   cairo_restore(*cr);
   // Edges: a dark outline, a light chamfer on the top and left.
-  RoundedRect(*cr, f.Left + 0.5, f.Top + 0.5, f.width() - 1, f.height() - 1, 6.5);
+  RoundedRect(*cr, f.Left + 0.5, f.Top + 0.5, f.Width() - 1, f.Height() - 1, 6.5);
   SetSource(*cr, Byte(36, 36, 42));
   cairo_set_line_width(*cr, 1);
   cairo_stroke(*cr);
-  RoundedRect(*cr, f.Left + 1.5, f.Top + 1.5, f.width() - 3, f.height() - 3, 5.5);
+  RoundedRect(*cr, f.Left + 1.5, f.Top + 1.5, f.Width() - 3, f.Height() - 3, 5.5);
   cairo_pattern_t* chamfer = cairo_pattern_create_linear(f.Left, f.Top, f.Right, f.Bottom);
   AddStop(chamfer, 0, Byte(255, 255, 255), 0.85);
   AddStop(chamfer, 0.5, Byte(255, 255, 255), 0.15);
@@ -176,7 +176,7 @@ void DrawDisplay(Surface& layer) {
   cairo_pattern_destroy(chamfer);
 
   // The recess around the screen: dark, lit on its lower lip.
-  const double rl = s.Left - 6, rt = s.Top - 5, rw = s.width() + 12, rh = s.height() + 10;
+  const double rl = s.Left - 6, rt = s.Top - 5, rw = s.Width() + 12, rh = s.Height() + 10;
   RoundedRect(*cr, rl, rt, rw, rh, 4);
   cairo_pattern_t* recess = cairo_pattern_create_linear(0, rt, 0, rt + rh);
   AddStop(recess, 0, Byte(18, 18, 22));
@@ -219,7 +219,7 @@ void DrawDisplay(Surface& layer) {
 
   // The screen itself: plain black, pixel-exact, for the labels on it.
   cairo_set_antialias(*cr, CAIRO_ANTIALIAS_NONE);
-  cairo_rectangle(*cr, s.Left, s.Top, s.width(), s.height());
+  cairo_rectangle(*cr, s.Left, s.Top, s.Width(), s.Height());
   SetSource(*cr, Byte(0, 0, 0));
   cairo_fill(*cr);
 }
@@ -236,8 +236,8 @@ struct LampShape {
 
 LampShape ShapeOf(const LampSpec& lamp) {
   LampShape s;
-  s.glowR = lamp.cut.width() / 2.0 - kGlowMargin;
-  s.cx = lamp.cut.Left + lamp.cut.width() / 2.0;
+  s.glowR = lamp.cut.Width() / 2.0 - kGlowMargin;
+  s.cx = lamp.cut.Left + lamp.cut.Width() / 2.0;
   s.cy = lamp.cut.Top + kGlowMargin + s.glowR;
   s.r = s.glowR * 0.66;
   s.bezelY = s.cy + 0.45 * s.r;
@@ -389,7 +389,7 @@ void DrawGlow(cairo_t* cr, const LampSpec& lamp, const LampShape& s) {
 void DrawLamp(Surface& layer, const LampSpec& lamp, bool lit) {
   DrawLampShadow(layer, lamp);
   Context cr(layer);
-  cairo_rectangle(*cr, lamp.cut.Left, lamp.cut.Top, lamp.cut.width(), lamp.cut.height());
+  cairo_rectangle(*cr, lamp.cut.Left, lamp.cut.Top, lamp.cut.Width(), lamp.cut.Height());
   cairo_clip(*cr);
   const LampShape s = ShapeOf(lamp);
   DrawHousing(*cr, lamp, s);

@@ -28,9 +28,9 @@ void Require(bool ok, const std::string& what) {
 }
 
 tk::Bitmap Cut(const tk::Bitmap& from, const tk::Rect& r) {
-  tk::Bitmap out(r.width(), r.height());
-  for (int y = 0; y < r.height(); ++y)
-    for (int x = 0; x < r.width(); ++x) out.setPixel(x, y, from.pixel(r.Left + x, r.Top + y));
+  tk::Bitmap out(r.Width(), r.Height());
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) out.setPixel(x, y, from.pixel(r.Left + x, r.Top + y));
   return out;
 }
 
@@ -74,8 +74,8 @@ bool WhollyOutsideTable(int x, int y) {
 
 void CheckBoard(const tk::Bitmap& board) {
   Require(board.transparentColor() == kSurroundKey, "board key colour at the bottom left");
-  for (int y = 0; y < board.height(); ++y)
-    for (int x = 0; x < board.width(); ++x) {
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x) {
       const uint32_t c = board.pixel(x, y);
       if (WhollyOutsideTable(x, y)) Require(c == kSurroundKey, "surround at " + std::to_string(x) + "," + std::to_string(y));
       if (WhollyInsideTable(x, y)) Require(c != kSurroundKey, "table at " + std::to_string(x) + "," + std::to_string(y));
@@ -88,10 +88,10 @@ void CheckBoard(const tk::Bitmap& board) {
 // board, and it differs from the board somewhere inside.
 void CheckLamp(const tk::Bitmap& board, const LampSpec& lamp, const tk::Bitmap& pic) {
   bool differs = false;
-  for (int y = 0; y < pic.height(); ++y)
-    for (int x = 0; x < pic.width(); ++x) {
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 0; x < pic.Width(); ++x) {
       const bool same = pic.pixel(x, y) == board.pixel(lamp.cut.Left + x, lamp.cut.Top + y);
-      const bool border = x < 2 || y < 2 || x >= pic.width() - 2 || y >= pic.height() - 2;
+      const bool border = x < 2 || y < 2 || x >= pic.Width() - 2 || y >= pic.Height() - 2;
       if (border) Require(same, std::string(lamp.file) + " border at " + std::to_string(x) + "," + std::to_string(y));
       differs |= !same;
     }
@@ -104,7 +104,7 @@ void CheckTextPicture(const Picture& p) {
 }
 
 void WriteBmp(const std::string& dir, const Picture& p) {
-  const std::vector<uint8_t> bytes = tk::SaveBmp(p.bitmap, p.palette);
+  const std::vector<uint8_t> bytes = tk::saveBmp(p.bitmap, p.palette);
   const std::string path = dir + "/" + p.file;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

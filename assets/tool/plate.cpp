@@ -67,7 +67,7 @@ void PaintWindow(Surface& layer) {
   const tk::Rect w = kPlateWindow;
   Context cr(layer);
   // An engraved groove framing the window.
-  RoundedRect(*cr, w.Left - 7.5, w.Top - 7.5, w.width() + 15, w.height() + 15, 10);
+  RoundedRect(*cr, w.Left - 7.5, w.Top - 7.5, w.Width() + 15, w.Height() + 15, 10);
   SetSource(*cr, Byte(255, 255, 255), 0.8);
   cairo_set_line_width(*cr, 1);
   cairo_save(*cr);
@@ -78,7 +78,7 @@ void PaintWindow(Surface& layer) {
   cairo_stroke(*cr);
 
   // The window: a grey gradient, dark at the top left, light at the bottom right.
-  RoundedRect(*cr, w.Left, w.Top, w.width(), w.height(), 5);
+  RoundedRect(*cr, w.Left, w.Top, w.Width(), w.Height(), 5);
   cairo_pattern_t* fill = cairo_pattern_create_linear(w.Left, w.Top, w.Right, w.Bottom);
   AddStop(fill, 0, Byte(58, 58, 64));
   AddStop(fill, 1, Byte(188, 188, 194));
@@ -93,7 +93,7 @@ void PaintWindow(Surface& layer) {
   SetSource(*cr, Byte(0, 0, 0), 0.35);
   cairo_stroke(*cr);
   cairo_restore(*cr);
-  RoundedRect(*cr, w.Left + 0.5, w.Top + 0.5, w.width() - 1, w.height() - 1, 4.5);
+  RoundedRect(*cr, w.Left + 0.5, w.Top + 0.5, w.Width() - 1, w.Height() - 1, 4.5);
   cairo_pattern_t* lip = cairo_pattern_create_linear(w.Left, w.Top, w.Right, w.Bottom);
   AddStop(lip, 0, Byte(40, 40, 46), 0.9);
   AddStop(lip, 0.55, Byte(120, 120, 128), 0.4);

@@ -11,8 +11,8 @@ namespace {
 
 void Blit(tk::Bitmap& on, const tk::Bitmap& pic, int left, int top, bool transparent) {
   const uint32_t key = pic.transparentColor();
-  for (int y = 0; y < pic.height(); ++y)
-    for (int x = 0; x < pic.width(); ++x) {
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int x = 0; x < pic.Width(); ++x) {
       const uint32_t c = pic.pixel(x, y);
       if (!transparent || c != key) on.setPixel(left + x, top + y, c);
     }
@@ -28,10 +28,10 @@ tk::Bitmap Gradient(int width, int height, Rgb top, Rgb bottom) {
 }
 
 Surface ToSurface(const tk::Bitmap& b, int zoom = 1) {
-  Surface s(b.width() * zoom, b.height() * zoom);
-  for (int y = 0; y < s.height(); ++y) {
+  Surface s(b.Width() * zoom, b.Height() * zoom);
+  for (int y = 0; y < s.Height(); ++y) {
     uint8_t* row = s.row(y);
-    for (int x = 0; x < s.width(); ++x) {
+    for (int x = 0; x < s.Width(); ++x) {
       const uint32_t c = b.pixel(x / zoom, y / zoom);
       const uint32_t argb = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
       std::copy_n(reinterpret_cast<const uint8_t*>(&argb), 4, row + 4 * x);
@@ -53,8 +53,8 @@ void Label(cairo_t* cr, const Fonts& fonts, Face face, double px, tk::Rect box, 
   cairo_text_extents(cr, text, &e);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  const double x = box.Left + (box.width() - e.x_advance) / 2;
-  const double y = box.Top + (box.height() - (fe.ascent + fe.descent)) / 2 + fe.ascent;
+  const double x = box.Left + (box.Width() - e.x_advance) / 2;
+  const double y = box.Top + (box.Height() - (fe.ascent + fe.descent)) / 2 + fe.ascent;
   cairo_move_to(cr, std::round(x), std::round(y));
   SetSource(cr, color);
   cairo_show_text(cr, text);
@@ -163,15 +163,15 @@ std::string WritePreviews(const std::string& dir, const PictureSet& set, const F
   {  // The lamps close up: the board, then each lamp switched, three times enlarged.
     const int zoom = 3;
     const tk::Rect area{96, 0, 612, 238};
-    tk::Bitmap strip(area.width(), 2 * area.height());
+    tk::Bitmap strip(area.Width(), 2 * area.Height());
     tk::Bitmap on = backdrop;
     Blit(on, set["board.bmp"], bl, bt, true);
     tk::Bitmap switched = on;
     for (const LampSpec& lamp : kLamps) Blit(switched, set[lamp.file], bl + lamp.cut.Left, bt + lamp.cut.Top, false);
-    for (int y = 0; y < area.height(); ++y)
-      for (int x = 0; x < area.width(); ++x) {
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x) {
         strip.setPixel(x, y, on.pixel(bl + area.Left + x, bt + area.Top + y));
-        strip.setPixel(x, area.height() + y, switched.pixel(bl + area.Left + x, bt + area.Top + y));
+        strip.setPixel(x, area.Height() + y, switched.pixel(bl + area.Left + x, bt + area.Top + y));
       }
     Surface s = ToSurface(strip, zoom);
     save(s, "lamps_zoom.png");

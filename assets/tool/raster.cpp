@@ -171,9 +171,9 @@ double Noise::fractal(double x, double y, int octaves) const {
 
 tk::Bitmap Flatten(const Surface& layer, const std::function<Rgb(int x, int y)>& behind,
                    std::optional<uint32_t> key) {
-  tk::Bitmap out(layer.width(), layer.height());
-  for (int y = 0; y < layer.height(); ++y) {
-    for (int x = 0; x < layer.width(); ++x) {
+  tk::Bitmap out(layer.Width(), layer.Height());
+  for (int y = 0; y < layer.Height(); ++y) {
+    for (int x = 0; x < layer.Width(); ++x) {
       const double a = layer.alpha(x, y);
       if (a == 0 && key) {
         out.setPixel(x, y, *key);

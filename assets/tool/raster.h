@@ -31,8 +31,8 @@ double SmoothStep(double edge0, double edge1, double x);
 class Surface {
  public:
   Surface(int width, int height, cairo_format_t format = CAIRO_FORMAT_ARGB32);
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   cairo_surface_t* get() const { return surface_.get(); }
   // Straight (not premultiplied) colour and alpha of a pixel.
   Rgb color(int x, int y) const;

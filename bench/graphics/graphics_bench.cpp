@@ -18,7 +18,7 @@
 #include "bench/graphics/floor_loop.h"
 #include "graphics/blend_step.h"
 #include "graphics/lumo_fade.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/form.h"

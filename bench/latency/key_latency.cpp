@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   std::thread injector(Inject, std::cref(o), std::ref(s));
   // The program's own priority, set on this thread only (the injector keeps
   // the normal one, as the X server does).
-  if (o.realtime) tk::RaiseToRealtimePriority();
+  if (o.realtime) tk::raiseToRealtimePriority();
   std::string presentPath;
   auto shownHook = app.OnMessage;
   bool opened = app.Run();

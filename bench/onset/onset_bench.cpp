@@ -21,8 +21,8 @@
 #include "bench/harness/sample_stats.h"
 #include "bench/onset/onset_probe.h"
 #include "bench/onset/trial_driver.h"
-#include "board/unit1.h"
-#include "results/unit3.h"
+#include "board/board_form.h"
+#include "results/best_list_form.h"
 #include "toolkit/application.h"
 #include "toolkit/process.h"
 #include "toolkit/sdl/sdl_backend.h"
@@ -46,7 +46,7 @@ const char* SchedulingName() {
 
 int Run(const std::string& size, int trials, const std::string& file) {
   // As the program's main block: real-time priority first.
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
   if (std::string e = bench::CheckSameClock(backend); !e.empty()) {
     std::fprintf(stderr, "onset_bench: %s\n", e.c_str());
@@ -59,22 +59,19 @@ int Run(const std::string& size, int trials, const std::string& file) {
     std::fprintf(stderr, "onset_bench: another copy holds the single-instance lock\n");
     return 2;
   }
-  if (auto refusal = CheckMachine(backend)) {
+  int64_t CounterFrequency = 0;
+  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     std::fprintf(stderr, "onset_bench: the machine check refused: %s\n", refusal->c_str());
     return 2;
   }
-  app.Initialize();
   app.Title = "Ampelwache";
-  Form1 = &app.CreateForm<TForm1>();
-  bench::OnsetProbe probe(app, *Form1);
-  Form3 = &app.CreateForm<TForm3>();
+  ProgramForms forms = CreateForms(app, CounterFrequency);
+  bench::OnsetProbe probe(app, forms.Form1);
 
   bench::DriverResult played;
   std::thread driver([&] { played = bench::PlayTrials(probe.state(), trials); });
   bool shown = app.Run();
   driver.join();
-  Form1 = nullptr;
-  Form3 = nullptr;
   if (!shown) {
     std::fprintf(stderr, "onset_bench: %s\n", app.lastError().c_str());
     return 2;
@@ -82,7 +79,7 @@ int Run(const std::string& size, int trials, const std::string& file) {
   // The average the board ended with tells that the trials were real ones
   // (reactions of 150 .. 350 ms and the hold patterns' errors).
   std::printf("%s: %d trials timed, %d skipped, average shown %u ms, priority %s\n", size.c_str(), played.trials,
-              played.skipped, CurrentAverage, SchedulingName());
+              played.skipped, probe.lastAverage(), SchedulingName());
   if (!played.failure.empty()) {
     std::fprintf(stderr, "onset_bench: %s: %s\n", size.c_str(), played.failure.c_str());
     return 1;

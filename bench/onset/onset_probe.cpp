@@ -23,14 +23,14 @@ OnsetProbe::OnsetProbe(tk::Application& app, TForm1& board) : app_(app), board_(
 }
 
 void OnsetProbe::publishFlags() {
-  state_.phase.store(Phase);
-  state_.entryOpen.store(BoardFlags.EntryOpen);
-  state_.trialArmed.store(BoardFlags.TrialArmed);
+  state_.phase.store(board_.state.Phase);
+  state_.entryOpen.store(board_.state.BoardFlags.EntryOpen);
+  state_.trialArmed.store(board_.state.BoardFlags.TrialArmed);
 }
 
 void OnsetProbe::watch() {
   publishFlags();
-  if (BoardReady && !wrapped_) {
+  if (board_.state.BoardReady && !wrapped_) {
     wrapLampOnset();
     watch_->setInterval(0);
     state_.boardReady.store(true);
@@ -48,10 +48,10 @@ void OnsetProbe::wrapLampOnset() {
     inner(sender);
     if (ours) {
       timerLate_.push_back(handled - armedDue_);
-      onset_.push_back(OnsetStamp - armedDue_);
+      onset_.push_back(board_.state.OnsetStamp - armedDue_);
     }
-    state_.lampPattern.store(LampPattern);
-    state_.onsetStamp.store(OnsetStamp);
+    state_.lampPattern.store(board_.state.LampPattern);
+    state_.onsetStamp.store(board_.state.OnsetStamp);
     state_.onsets.fetch_add(1);
   };
 }
@@ -63,13 +63,14 @@ void OnsetProbe::afterMessage(const tk::Msg& msg) {
   if (wrapped_ && board_.Timer1->running() && board_.Timer1->generation() != armedGeneration_) {
     armedGeneration_ = board_.Timer1->generation();
     armedDue_ = board_.Timer1->due();
-    state_.lampPattern.store(LampPattern);
+    state_.lampPattern.store(board_.state.LampPattern);
     state_.armed.fetch_add(1);
   }
   publishFlags();
+  lastAverage_ = board_.state.CurrentAverage;
   if (msg.wParam == static_cast<uintptr_t>(tk::VK_CONTROL)) {
-    state_.leftReleaseStamp.store(LeftReleaseStamp);
-    state_.rightReleaseStamp.store(RightReleaseStamp);
+    state_.leftReleaseStamp.store(board_.state.LeftReleaseStamp);
+    state_.rightReleaseStamp.store(board_.state.RightReleaseStamp);
     state_.ctrlHandled.fetch_add(1);
   }
 }

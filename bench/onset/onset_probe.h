@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/unit1.h"
+#include "board/board_form.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 
@@ -41,6 +41,9 @@ class OnsetProbe {
   // and to OnsetStamp. Read them after the loop has ended.
   const std::vector<int64_t>& timerLate() const { return timerLate_; }
   const std::vector<int64_t>& onset() const { return onset_; }
+  // The board's average after the last key message (the board is gone
+  // once the loop has ended).
+  uint32_t lastAverage() const { return lastAverage_; }
 
  private:
   void afterMessage(const tk::Msg& msg);
@@ -57,6 +60,7 @@ class OnsetProbe {
   int64_t armedDue_ = 0;
   std::vector<int64_t> timerLate_;
   std::vector<int64_t> onset_;
+  uint32_t lastAverage_ = 999;
 };
 
 }  // namespace bench

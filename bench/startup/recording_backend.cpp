@@ -1,6 +1,6 @@
 #include "bench/startup/recording_backend.h"
 
-#include "board/unit1.h"
+#include "board/board_state.h"
 
 namespace bench {
 
@@ -13,7 +13,8 @@ bool RecordingBackend::openWindow(std::string_view title, std::string& error) {
 void RecordingBackend::present(const tk::Bitmap& frame, tk::Rect area) {
   inner_.present(frame, area);
   int64_t done = inner_.counter();
-  int phase = Phase <= 2 ? Phase : 2;
+  int board = board_ ? board_->Phase : 0;
+  int phase = board <= 2 ? board : 2;
   presents_.push_back({done, area, phase});
   if (area == boardArea_) boardPresents_[phase].fetch_add(1);
 }

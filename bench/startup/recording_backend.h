@@ -4,6 +4,8 @@
 // harness reads the first frame and the fades off this record.
 #pragma once
 
+#include "board/board_state.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,8 @@ class RecordingBackend : public tk::Backend {
   int boardPresents(int phase) const { return boardPresents_[phase].load(); }
   // The board area (set before the first present).
   void setBoardArea(tk::Rect area) { boardArea_ = area; }
+  // The board whose phase each present is counted under.
+  void setBoard(const BoardState& board) { board_ = &board; }
   // Read after the loop has ended.
   const std::vector<PresentRecord>& presents() const { return presents_; }
 
@@ -55,6 +59,7 @@ class RecordingBackend : public tk::Backend {
  private:
   tk::Backend& inner_;
   tk::Rect boardArea_{};
+  const BoardState* board_ = nullptr;
   int64_t windowOpened_ = 0;
   std::vector<PresentRecord> presents_;
   std::atomic<int> boardPresents_[3] = {0, 0, 0};

@@ -22,9 +22,9 @@
 #include "bench/harness/raw_clock.h"
 #include "bench/harness/sample_stats.h"
 #include "bench/startup/recording_backend.h"
-#include "board/unit1.h"
+#include "board/board_form.h"
 #include "graphics/lumo_fade.h"
-#include "results/unit3.h"
+#include "results/best_list_form.h"
 #include "toolkit/application.h"
 #include "toolkit/process.h"
 #include "toolkit/sdl/sdl_backend.h"
@@ -55,7 +55,7 @@ std::string Drive(const bench::RecordingBackend& rec, int steps) {
 double TicksToMs(int64_t ticks) { return ticks < 0 ? -1 : static_cast<double>(ticks) / 1e6; }
 
 int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   tk::SdlBackend sdl;
   int64_t sdlReady = sdl.counter();
   if (std::string e = bench::CheckSameClock(sdl); !e.empty()) {
@@ -70,28 +70,27 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
     std::fprintf(stderr, "startup_bench: another copy holds the single-instance lock\n");
     return 2;
   }
-  if (auto refusal = CheckMachine(backend)) {
+  int64_t CounterFrequency = 0;
+  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", refusal->c_str());
     return 2;
   }
-  app.Initialize();
   app.Title = "Ampelwache";
-  Form1 = &app.CreateForm<TForm1>();
+  TForm1& Form1 = app.CreateForm<TForm1>(CounterFrequency);
   int64_t boardMade = sdl.counter();
-  Form3 = &app.CreateForm<TForm3>();
+  CreateBestListForm(app, Form1);
   int64_t listMade = sdl.counter();
   tk::ScreenInfo s = backend.screen();
   tk::Rect screen{0, 0, s.width, s.height};
-  tk::Rect board = tk::Bounds(BoardLeft, BoardTop, 701, 385);
+  tk::Rect board = tk::Bounds(Form1.state.BoardLeft, Form1.state.BoardTop, 701, 385);
   backend.setBoardArea(board);
-  int steps = Form1->LumoFade1 ? Form1->LumoFade1->BlendRate() + 1 : 0;
+  backend.setBoard(Form1.state);
+  int steps = Form1.LumoFade1 ? Form1.LumoFade1->BlendRate() + 1 : 0;
 
   std::string failure;
   std::thread driver([&] { failure = Drive(backend, steps); });
   bool shown = app.Run();
   driver.join();
-  Form1 = nullptr;
-  Form3 = nullptr;
   if (!shown) {
     std::fprintf(stderr, "startup_bench: %s\n", app.lastError().c_str());
     return 2;

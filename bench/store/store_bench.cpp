@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "results/profile_names.h"
-#include "results/profile_rows.h"
-#include "results/scramble.h"
+#include "store/profile_names.h"
+#include "store/profile_rows.h"
+#include "store/scramble.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/ini_text.h"
 
@@ -114,7 +114,7 @@ void ScanPerRead(benchmark::State& state) {
   for (auto _ : state) {
     std::ifstream in(p.path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(tk::ini_text::Find(text, TimesSection, TimeKey(9)));
+    benchmark::DoNotOptimize(tk::ini_text::find(text, TimesSection, TimeKey(9)));
   }
 }
 

@@ -110,7 +110,7 @@ int Keys(int n) {
     std::fprintf(stderr, "the counter runs at %lld Hz, not 10 MHz\n", static_cast<long long>(backend.counterFrequency()));
     return 1;
   }
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   std::fprintf(stderr, "ready\n");
   app.Run();
   for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
@@ -142,7 +142,7 @@ class FirstFrame : public tk::Win32Backend {
   void present(const tk::Bitmap& frame, tk::Rect area) override {
     tk::Win32Backend::present(frame, area);
     tk::ScreenInfo s = screen();
-    if (ms < 0 && area.width() == s.width && area.height() == s.height) {
+    if (ms < 0 && area.Width() == s.width && area.Height() == s.height) {
       ms = 1000.0 * static_cast<double>(counter() - started) / counterFrequency();
       PostQuitMessage(0);
     }
@@ -152,7 +152,7 @@ class FirstFrame : public tk::Win32Backend {
 int Startup() {
   LARGE_INTEGER t0;
   QueryPerformanceCounter(&t0);
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   FirstFrame backend;
   backend.started = t0.QuadPart;
   RunProgram(backend);

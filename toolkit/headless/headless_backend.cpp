@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "toolkit/keyboard.h"
 #include "toolkit/types.h"
@@ -107,16 +108,29 @@ std::optional<InputEvent> HeadlessBackend::runStep(Step& s) {
 }
 
 std::optional<InputEvent> HeadlessBackend::waitInput(int64_t deadline) {
-  while (!script_.empty()) {
-    auto it = script_.begin();
-    // A wait ends at its deadline before an event of that very instant: the
-    // event comes with the next look at the queue, as one arriving just after
-    // the timer would.
-    if (it->first.first > now_ && it->first.first >= deadline) break;
-    now_ = std::max(now_, it->first.first);
-    Step s = std::move(it->second);
-    script_.erase(it);
-    if (auto ev = runStep(s)) return ev;
+  for (;;) {
+    while (!script_.empty()) {
+      auto it = script_.begin();
+      // A wait ends at its deadline before an event of that very instant: the
+      // event comes with the next look at the queue, as one arriving just after
+      // the timer would.
+      if (it->first.first > now_ && it->first.first >= deadline) break;
+      if (turns_ && it->first.first > horizon_) break;
+      now_ = std::max(now_, it->first.first);
+      Step s = std::move(it->second);
+      script_.erase(it);
+      if (auto ev = runStep(s)) return ev;
+    }
+    if (!turns_) break;
+    int64_t next = deadline;
+    if (!script_.empty()) next = std::min(next, script_.begin()->first.first);
+    if (next <= horizon_) break;
+    // What the program waits for lies past the test's time: the clock stops
+    // there and the test takes its turn, then the wait looks again (the test
+    // may have added events of this moment).
+    now_ = std::max(now_, horizon_);
+    waitDeadline_ = deadline;
+    giveTurn(Turn::Test);
   }
   // With nothing left to happen, a wait of more than an hour would wait
   // forever: end the run instead of hanging the test.
@@ -130,6 +144,73 @@ std::optional<InputEvent> HeadlessBackend::waitInput(int64_t deadline) {
   }
   if (deadline > now_) now_ = deadline == std::numeric_limits<int64_t>::max() ? now_ + 1000000000 : deadline;
   return std::nullopt;
+}
+
+void HeadlessBackend::giveTurn(Turn to) {
+  std::unique_lock<std::mutex> lock(turnMutex_);
+  turn_ = to;
+  turnChanged_.notify_all();
+  const Turn mine = to == Turn::Test ? Turn::Program : Turn::Test;
+  turnChanged_.wait(lock, [&] { return turn_ == mine; });
+}
+
+void HeadlessBackend::runProgram(std::function<void()> program) {
+  turns_ = true;
+  horizon_ = now_;
+  programEnded_ = false;
+  program_ = std::thread([this, program = std::move(program)] {
+    {
+      std::unique_lock<std::mutex> lock(turnMutex_);
+      turnChanged_.wait(lock, [&] { return turn_ == Turn::Program; });
+    }
+    try {
+      program();
+    } catch (...) {
+      // Not swallowed: finishProgram rethrows it on the test's thread.
+      programError_ = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(turnMutex_);
+    programEnded_ = true;
+    turn_ = Turn::Test;
+    turnChanged_.notify_all();
+  });
+  giveTurn(Turn::Program);
+}
+
+double HeadlessBackend::nextWakeMs() const {
+  // The wait's own deadline, or an event sooner (the test may have added
+  // some since the program handed over).
+  int64_t wake = waitDeadline_;
+  if (!script_.empty()) wake = std::min(wake, script_.begin()->first.first);
+  return static_cast<double>(wake) / 1e6;
+}
+
+void HeadlessBackend::advanceTo(double ms) {
+  if (!program_.joinable() || programEnded_) return;
+  horizon_ = std::max(now_, msToNs(ms));
+  giveTurn(Turn::Program);
+}
+
+void HeadlessBackend::finishProgram() {
+  if (program_.joinable()) {
+    if (!programEnded_) {
+      horizon_ = std::numeric_limits<int64_t>::max();
+      giveTurn(Turn::Program);
+    }
+    program_.join();
+  }
+  if (programError_) std::rethrow_exception(std::exchange(programError_, nullptr));
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  // A test that stopped early (a failed assertion) still lets its program end.
+  if (program_.joinable()) {
+    if (!programEnded_) {
+      horizon_ = std::numeric_limits<int64_t>::max();
+      giveTurn(Turn::Program);
+    }
+    program_.join();
+  }
 }
 
 bool HeadlessBackend::keyDown(int vk) {
@@ -146,9 +227,9 @@ bool HeadlessBackend::keyDown(int vk) {
 void HeadlessBackend::present(const Bitmap& frame, Rect area) {
   presents_.push_back({area, now_});
   if (presents_.size() > 100000) presents_.erase(presents_.begin(), presents_.begin() + 50000);
-  if (screenBitmap_.width() != frame.width() || screenBitmap_.height() != frame.height())
-    screenBitmap_.setSize(frame.width(), frame.height());
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()});
+  if (screenBitmap_.Width() != frame.Width() || screenBitmap_.Height() != frame.Height())
+    screenBitmap_.setSize(frame.Width(), frame.Height());
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()});
   for (int y = r.Top; y < r.Bottom; ++y) {
     std::copy(frame.scanLine(y) + 3 * r.Left, frame.scanLine(y) + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
   }
@@ -168,12 +249,12 @@ void HeadlessBackend::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   int em = font.pixelSize();
   int advance = std::max(1, em * 6 / 10);
   int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.width() - ext.x) / 2;
+  if (align == Alignment::Center) x = box.Left + (box.Width() - ext.x) / 2;
   if (align == Alignment::Right) x = box.Right - ext.x;
   int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.height() - ext.y) / 2;
+  if (layout == Layout::Center) y = box.Top + (box.Height() - ext.y) / 2;
   if (layout == Layout::Bottom) y = box.Bottom - ext.y;
-  Rect c = clip.intersect(Rect{0, 0, target.width(), target.height()});
+  Rect c = clip.intersect(Rect{0, 0, target.Width(), target.Height()});
   uint32_t color = ColorToRGB(font.Color);
   for (char ch : text) {
     if (ch != ' ') {

@@ -5,13 +5,24 @@
 //
 // A scripted run of the whole program takes milliseconds of real time and
 // gives the same result every time.
+//
+// Turns: a test can also run the program on a thread of its own and take
+// turns with it (runProgram, advanceTo). Exactly one of the two runs at any
+// time, handing over through one mutex, so the run stays deterministic and
+// the test reads the program's state only while the program waits. The
+// program hands the turn back wherever it waits, a nested loop included,
+// when its clock would pass the time the test advanced to.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -44,6 +55,23 @@ class HeadlessBackend : public Backend {
   // When the clock reaches this time with nothing left to do, a termination
   // request ends the run (a safety net against a test that would wait forever).
   void setStopAt(double ms) { stopAt_ = msToNs(ms); }
+
+  // --- turns (called from the test's thread) ---
+  // Starts program on a thread of its own and returns once it waits for a
+  // time after now, or has ended.
+  void runProgram(std::function<void()> program);
+  // Lets the program run until its clock would pass ms (events and timers
+  // due at ms are handled); returns with the clock at ms, or earlier when
+  // the program has ended.
+  void advanceTo(double ms);
+  bool programEnded() const { return programEnded_; }
+  // When the program, waiting now, next has something to do (its next
+  // scripted event or the end of its wait): nothing in it changes before.
+  double nextWakeMs() const;
+  // Lets the program run to its end with no more turns and joins its thread;
+  // rethrows what escaped the program.
+  void finishProgram();
+  ~HeadlessBackend() override;
 
   // --- the machine ---
   void setScreen(ScreenInfo s) { screen_ = s; }
@@ -108,6 +136,8 @@ class HeadlessBackend : public Backend {
   };
   void add(Step s);
   std::optional<InputEvent> runStep(Step& s);
+  enum class Turn { Test, Program };
+  void giveTurn(Turn to);  // hands over and waits until the turn comes back
 
   ScreenInfo screen_;
   VersionInfo version_{true, 2, 6, 1, 0};
@@ -128,6 +158,17 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> messageBoxes_;
   std::vector<PresentRecord> presents_;
   std::function<void()> displayLost_;
+
+  // Turns: horizon_ is the latest time the program may reach in its turn.
+  bool turns_ = false;
+  int64_t horizon_ = 0;
+  std::mutex turnMutex_;
+  std::condition_variable turnChanged_;
+  Turn turn_ = Turn::Test;
+  bool programEnded_ = false;
+  int64_t waitDeadline_ = 0;  // of the wait that handed the turn over
+  std::exception_ptr programError_;
+  std::thread program_;
 };
 
 }  // namespace tk

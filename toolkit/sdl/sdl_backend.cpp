@@ -107,7 +107,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   // (_NET_WM_STATE_FULLSCREEN, kept above) before it is shown. SDL's desktop
   // full-screen mode would ask the same, but keeps its created size without a
   // manager and waits a tenth of a second for one to answer.
-  std::string utf8Title = Cp1252ToUtf8(title);
+  std::string utf8Title = cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
   if (!windowOwner_) {
@@ -148,14 +148,14 @@ void SdlBackend::messageBox(std::string_view text) {
   std::string path = executablePath();
   std::string title = path.substr(path.find_last_of('/') + 1);
   if (displayLost_) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), Cp1252ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), cp1252ToUtf8(text).c_str());
     return;
   }
   bool quit = false;
   {
     SdlMessageBox box(text_, title, text, window_);
     if (!box.shown()) {
-      std::string utf8 = Cp1252ToUtf8(text);
+      std::string utf8 = cp1252ToUtf8(text);
       if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
         std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
       return;

@@ -86,7 +86,7 @@ bool KeypadTypesDigit(const std::optional<ServerKey>& server, Uint16 mod) {
 
 std::string ToCodePage(const char* utf8) {
   // A character outside the code page types nothing the program can hold.
-  return Utf8ToCp1252(utf8).value_or(std::string());
+  return utf8ToCp1252(utf8).value_or(std::string());
 }
 
 }  // namespace

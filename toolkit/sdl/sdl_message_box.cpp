@@ -93,7 +93,7 @@ SdlMessageBox::~SdlMessageBox() {
 
 void SdlMessageBox::paint(SdlTextRenderer& renderer, std::string_view text, int lineHeight) {
   Canvas& c = frame_.canvas();
-  const int w = frame_.width(), h = frame_.height();
+  const int w = frame_.Width(), h = frame_.Height();
   c.brush.Color = static_cast<TColor>(kBackground);
   c.FillRect(Rect{0, 0, w, h - kFooterHeight});
   c.brush.Color = static_cast<TColor>(kFooter);

@@ -19,7 +19,7 @@ class SurfacePresenter : public Presenter {
     // The surface is asked for each time: SDL makes a new one after a resize.
     Rect r = CopyToSurface(frame, area, SDL_GetWindowSurface(window_));
     if (r.empty()) return;
-    SDL_Rect rect{r.Left, r.Top, r.width(), r.height()};
+    SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
     // Returns after the image has gone to the X server and it has taken it.
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
@@ -56,9 +56,9 @@ class VsyncPresenter : public Presenter {
   bool ok() const { return renderer_ != nullptr; }
 
   void present(const Bitmap& frame, Rect area) override {
-    Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, width_, height_});
+    Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, width_, height_});
     if (r.empty()) return;
-    SDL_Rect rect{r.Left, r.Top, r.width(), r.height()};
+    SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
     SDL_UpdateTexture(texture_.get(), &rect, frame.scanLine(r.Top) + 3 * r.Left, frame.stride());
     refresh();
   }
@@ -115,8 +115,8 @@ class XImagePresenter : public Presenter {
   void present(const Bitmap& frame, Rect area) override {
     Rect r = CopyToPixels(frame, area, pixels_.data(), image_->bytes_per_line, width_, height_, layout_);
     if (r.empty()) return;
-    XPutImage(display_, window_, gc_, image_.get(), r.Left, r.Top, r.Left, r.Top, static_cast<unsigned>(r.width()),
-              static_cast<unsigned>(r.height()));
+    XPutImage(display_, window_, gc_, image_.get(), r.Left, r.Top, r.Left, r.Top, static_cast<unsigned>(r.Width()),
+              static_cast<unsigned>(r.Height()));
     // Returns once the X server has taken the image, as the surface path does.
     XSync(display_, False);
   }

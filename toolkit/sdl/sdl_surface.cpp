@@ -52,7 +52,7 @@ std::array<uint32_t, 256> ChannelTable(uint32_t mask) {
 
 Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, int width, int height,
                   const PixelLayout& layout) {
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, width, height});
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, width, height});
   if (r.empty() || !pixels) return {};
   const auto red = ChannelTable(layout.red), green = ChannelTable(layout.green), blue = ChannelTable(layout.blue);
   const int bpp = layout.bytesPerPixel;
@@ -69,7 +69,7 @@ Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, in
 
 Rect CopyToSurface(const Bitmap& frame, Rect area, SDL_Surface* surface) {
   if (!surface) return {};
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, surface->w, surface->h});
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, surface->w, surface->h});
   if (r.empty()) return {};
   bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
   const SDL_PixelFormat* f = surface->format;

@@ -87,7 +87,7 @@ Point SdlTextRenderer::textExtent(const Font& font, std::string_view text) {
   int w = 0;
   int h = TTF_FontHeight(f);
   if (!text.empty()) {
-    std::string utf8 = Cp1252ToUtf8(text);
+    std::string utf8 = cp1252ToUtf8(text);
     if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return {0, 0};
   }
   return {w, h};
@@ -98,7 +98,7 @@ void SdlTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   if (text.empty() || target.empty()) return;
   TTF_Font* f = open(font);
   if (!f) return;
-  std::string utf8 = Cp1252ToUtf8(text);
+  std::string utf8 = cp1252ToUtf8(text);
   uint32_t color = ColorToRGB(font.Color);
   // The glyphs are rendered white; the colour is applied in the blend, so the
   // surface carries coverage only.
@@ -110,13 +110,13 @@ void SdlTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   int w = argb->w;
   int h = argb->h;
   int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.width() - w) / 2;
+  if (align == Alignment::Center) x = box.Left + (box.Width() - w) / 2;
   if (align == Alignment::Right) x = box.Right - w;
   int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.height() - h) / 2;
+  if (layout == Layout::Center) y = box.Top + (box.Height() - h) / 2;
   if (layout == Layout::Bottom) y = box.Bottom - h;
 
-  Rect area = Rect{x, y, x + w, y + h}.intersect(clip).intersect(Rect{0, 0, target.width(), target.height()});
+  Rect area = Rect{x, y, x + w, y + h}.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
   if (area.empty()) return;
   uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());

@@ -59,7 +59,7 @@ std::string KeysymText(uint32_t keysym, bool control) {
     if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return std::string(1, static_cast<char>(u & 0x1F));
     return u == ' ' ? " " : "";
   }
-  return Utf8ToCp1252(Utf8Of(u)).value_or(std::string());
+  return utf8ToCp1252(Utf8Of(u)).value_or(std::string());
 }
 
 std::optional<bool> KeysymIsKeypadDigit(uint32_t keysym) {

@@ -18,7 +18,7 @@ HANDLE AsHandle(int value) { return LongToHandle(value); }
 
 }  // namespace
 
-void RaiseToRealtimePriority() {
+void raiseToRealtimePriority() {
   // Neither result is looked at: a user without the right gets the highest
   // class Windows grants instead (high), which the start-up accepts. Threads
   // made later start at their normal level within the class.

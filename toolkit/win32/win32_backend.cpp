@@ -190,7 +190,7 @@ void Win32Backend::paintFromCopy(const RECT& r) {
 
 void Win32Backend::present(const Bitmap& frame, Rect area) {
   if (!window_) return;
-  Rect r = area.intersect(Rect{0, 0, frame.width(), frame.height()}).intersect(Rect{0, 0, copyW_, copyH_});
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, copyW_, copyH_});
   if (r.empty()) return;
   // 24 to 32 bits here: GDI hands a 32-bit DIB to a true-colour display as
   // it is, where a 24-bit one is converted on the way (twice the time).

@@ -22,7 +22,7 @@ inline uint8_t Blend(uint8_t glyph, uint8_t under, unsigned a) {
 }  // namespace
 
 std::wstring Cp1252ToWide(std::string_view text) {
-  std::string utf8 = Cp1252ToUtf8(text);
+  std::string utf8 = cp1252ToUtf8(text);
   std::wstring wide;
   wide.reserve(text.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -128,15 +128,15 @@ void GdiTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   if (!f || size.x <= 0 || size.y <= 0) return;
   int w = size.x, h = size.y;
   int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.width() - w) / 2;
+  if (align == Alignment::Center) x = box.Left + (box.Width() - w) / 2;
   if (align == Alignment::Right) x = box.Right - w;
   int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.height() - h) / 2;
+  if (layout == Layout::Center) y = box.Top + (box.Height() - h) / 2;
   if (layout == Layout::Bottom) y = box.Bottom - h;
 
   // The ink may reach into the margins; clip what reaches the target.
   Rect ink{x - kMargin, y, x + w + kMargin, y + h};
-  Rect area = ink.intersect(clip).intersect(Rect{0, 0, target.width(), target.height()});
+  Rect area = ink.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
   if (area.empty()) return;
   int sw = w + 2 * kMargin;
   if (!reserve(sw, h)) return;

@@ -187,7 +187,7 @@ TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
 }
 
 TEST(Priority, RealTimeClassAndATimeCriticalThread) {
-  tk::RaiseToRealtimePriority();
+  tk::raiseToRealtimePriority();
   DWORD cls = GetPriorityClass(GetCurrentProcess());
   // Without the right to the real-time class Windows grants the high one.
   EXPECT_TRUE(cls == REALTIME_PRIORITY_CLASS || cls == HIGH_PRIORITY_CLASS) << cls;

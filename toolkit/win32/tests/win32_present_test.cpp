@@ -47,7 +47,7 @@ int Differences(const std::vector<uint32_t>& seen, const tk::Bitmap& expected, t
   int n = 0;
   for (int y = within.Top; y < within.Bottom; ++y)
     for (int x = within.Left; x < within.Right; ++x)
-      if (seen[static_cast<size_t>(y) * expected.width() + x] != expected.pixel(x, y)) ++n;
+      if (seen[static_cast<size_t>(y) * expected.Width() + x] != expected.pixel(x, y)) ++n;
   return n;
 }
 

@@ -27,10 +27,16 @@ struct OpenWindow {
 
   bool open() {
     if (!backend.openWindow("Win32 test", error)) return false;
-    // Take what the opening itself queued (activation, focus, paint).
-    while (backend.waitInput(backend.counter())) {
-    }
-    return true;
+    // Take what the opening itself queued (activation, focus, paint), until
+    // the window has the keyboard (on a display just started that can take
+    // a moment), for at most two seconds.
+    int64_t until = backend.counter() + 2 * backend.counterFrequency();
+    do {
+      while (backend.waitInput(backend.counter() + backend.counterFrequency() / 100)) {
+      }
+    } while (GetForegroundWindow() != backend.window() && backend.counter() < until);
+    if (GetForegroundWindow() != backend.window()) error = "the window did not get the keyboard";
+    return error.empty();
   }
   // The next event within two seconds.
   std::optional<tk::InputEvent> nextEvent() {

@@ -34,9 +34,9 @@ tk::Font DisplayFont(const char* face = "Arial", tk::TColor color = tk::clRed) {
 
 // The bounding box of every pixel that is not black.
 tk::Rect Ink(const tk::Bitmap& b) {
-  tk::Rect r{b.width(), b.height(), 0, 0};
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x)
+  tk::Rect r{b.Width(), b.Height(), 0, 0};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
       if (b.pixel(x, y) != 0) r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
   return r;
 }
@@ -57,8 +57,8 @@ TEST(GdiText, DrawsInTheFontsColourAntialiased) {
   tk::Rect box{0, 0, 120, 40};
   text.drawText(b, box, box, DisplayFont("Arial", tk::clRed), "Fehler", tk::Alignment::Center, tk::Layout::Center);
   int full = 0, partial = 0;
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
       uint32_t p = b.pixel(x, y);
       if (p == 0) continue;
       // Red over black: no green or blue ever comes in.

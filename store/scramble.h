@@ -10,10 +10,12 @@
 extern const std::string_view ScrambleKey;
 
 // Byte i XOR key byte (i mod key length), as "000" .. "255", the key starting
-// again for every text. Empty for an empty text or key; never throws.
+// again for every text. Empty for an empty text or key. Only running out of
+// memory throws.
 std::string ScrambleText(std::string_view text, std::string_view key);
 
 // The inverse. Empty when the text is empty, its length is not a multiple of
 // three, or a group is not an integer of the run-time library's conversion;
-// each group gives the low eight bits of its integer. Never throws.
+// each group gives the low eight bits of its integer. Damaged text never
+// throws; only running out of memory does.
 std::string UnscrambleText(std::string_view text, std::string_view key);

@@ -1,4 +1,4 @@
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,26 +1,22 @@
-// The best-list form TForm3: its controls, its layout, its look and its keys.
-// The rows themselves (ranking, deleting, loading and saving) are in
-// best_list.cpp.
-#include "results/unit3.h"
+// The best-list form TForm3: its controls, its layout, its look and its keys,
+// and the rows of its BestList shown in the list labels (every shadow label
+// repeats its front label's caption).
+#include "results/best_list_form.h"
 
 #include <array>
 
 #include "assets/pictures.h"
-#include "board/unit1.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "toolkit/system.h"
 
-// --- unit-level state of the best list (start values: a fresh program) ---
-TForm3* Form3 = nullptr;
-std::array<std::array<tk::Label*, 2>, 10> ListLabels{};
-std::array<std::array<tk::Label*, 2>, 10> ShadowLabels{};
-int32_t DeleteBarCut = 0;
-bool EntryDeleted = false;
-int32_t HighlightRow = 0;
-extern const tk::TColor ListColor = 0x44FF44;
-std::unique_ptr<tk::Bitmap> ListBackground;
-
 namespace {
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
 
 constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 422;
@@ -44,7 +40,7 @@ tk::Font BoldFont(const char* name, int height, tk::TColor color) {
 
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, tk::Rect design, const char* file, bool transparent) {
   auto image = std::make_unique<tk::Image>(form);
-  image->setBounds(design.Left, design.Top, design.width(), design.height());
+  image->setBounds(design.Left, design.Top, design.Width(), design.Height());
   image->setAutoSize(true);
   image->setTransparent(transparent);
   image->picture().setBitmap(assets::LoadPicture(file));
@@ -56,7 +52,7 @@ std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool au
                                         tk::TColor color) {
   auto label = std::make_unique<tk::Label>(form);
   label->setAutoSize(autoSize);
-  label->setBounds(design.Left, design.Top, design.width(), design.height());
+  label->setBounds(design.Left, design.Top, design.Width(), design.Height());
   label->setAlignment(tk::Alignment::Center);
   label->setLayout(tk::Layout::Center);
   label->setTransparent(true);
@@ -67,16 +63,8 @@ std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool au
 
 }  // namespace
 
-TForm3::TForm3(tk::Application& app) : Form(app) {
-  // One best list a run: its creation is the start of the program for this
-  // state (tests run many).
-  DeleteBarCut = 0;
-  EntryDeleted = false;
-  HighlightRow = 0;
-  ListBackground.reset();
-  ListLabels = {};
-  ShadowLabels = {};
-
+TForm3::TForm3(tk::Application& app, ProfileSource profile, ResultSource finalResult)
+    : Form(app), profile_(std::move(profile)), finalResult_(std::move(finalResult)) {
   Caption = "Ampelwache";
   KeyPreview = true;
   setClientSize(kClientWidth, kClientHeight);
@@ -99,7 +87,6 @@ TForm3::~TForm3() {
     ListBackground.reset();
   }
   FreeListLabels();
-  if (Form3 == this) Form3 = nullptr;
 }
 
 void TForm3::FormCreate() {
@@ -114,7 +101,6 @@ void TForm3::FormCreate() {
   const std::array<tk::TColor, 2> stops{0xA0A0C0, 0x202050};
   FillGradient(ListBackground->canvas(), tk::Rect{0, 0, Width(), Height()}, false, stops);
   brush.Pattern = ListBackground.get();
-  ListBackground->dormant();
 
   Image1->setLeft((Width() - Image1->Width()) / 2);
 
@@ -177,7 +163,7 @@ void TForm3::ShowRaisedButton() {
 
 void TForm3::ReleaseDeleteButton() {
   ShowRaisedButton();
-  obent->repaint();
+  obent->Repaint();
   tk::Sleep(500);
   Close();
 }
@@ -200,7 +186,7 @@ void TForm3::FormKeyDown(uint16_t& Key) {
   // pressed on the board repeats into the list but was not meant for it. The
   // press is told by its message, not by the key state, so a quick press
   // queued right behind B's release still counts.
-  if (!application().KeyRepeated()) spacePressedHere_ = true;
+  if (!application().keyRepeated()) spacePressedHere_ = true;
   if (!spacePressedHere_) return;
   DeleteOwnRows();
   deletedThisOpening_ = true;  // only once the save has gone through
@@ -225,17 +211,96 @@ void TForm3::FormDestroy() {
     TForm3& form;
     ~Release() {
       form.brush.Pattern = nullptr;
-      ListBackground.reset();
+      form.ListBackground.reset();
       form.FreeListLabels();
     }
   } release{*this};
   if (EntryDeleted) return;
-  // No board left: the window never opened and the start-up ended before any
-  // run, so there is no result to enter and nothing to save.
-  if (!Form1) return;
+  // No run: the window never opened and the start-up ended before any, so
+  // there is no result to enter and nothing to save.
+  std::optional<PlayerResult> result = finalResult_ ? finalResult_() : std::nullopt;
+  if (!result) return;
   // The shown list may still hold an insertion of this run (the program was
   // ended while the list was open): the final average replaces it.
   if (rowsUnsaved_) LoadList();
-  InsertResult(Form1->nam->Caption(), CurrentAverage);
+  InsertResult(result->Nickname, result->Average);
   SaveList();
+}
+
+void TForm3::PlayerEntered(const std::string& Nickname) {
+  nick_ = Nickname;
+  Label1->setCaption(Trimmed(BlanksFromDots(Nickname)) + " l\xF6schen");
+  Label2->setCaption(Label1->Caption());
+}
+
+bool TForm3::ShowBestList(const std::string& Nickname, uint32_t Average) {
+  nick_ = Nickname;
+  EntryDeleted = false;
+  DeleteBarCut = 66;
+  InsertResult(Nickname, Average);
+  if (list.HasRowOf(BlanksFromDots(Nickname))) DeleteBarCut = 0;
+  setHeight(422 - DeleteBarCut);
+  ShowModal();
+  return EntryDeleted;
+}
+
+// --- the rows ---
+
+tk::IniFile& TForm3::Profile() {
+  tk::IniFile* ini = profile_ ? profile_() : nullptr;
+  if (!ini) throw tk::Error("Ampelwache.ini ist nicht ge\xF6" "ffnet");
+  return *ini;
+}
+
+void TForm3::ShowRows() {
+  for (int row = 0; row < ListRows; ++row) {
+    ListLabels[row][0]->setCaption(list.Rows[row].Name);
+    ListLabels[row][1]->setCaption(list.Rows[row].Time);
+    ShadowLabels[row][0]->setCaption(list.Rows[row].Name);
+    ShadowLabels[row][1]->setCaption(list.Rows[row].Time);
+  }
+}
+
+void TForm3::SetFrontColor(int row, tk::TColor color) {
+  for (tk::Label* label : ListLabels[row]) {
+    tk::Font font = label->font();
+    font.Color = color;
+    label->setFont(font);
+  }
+}
+
+void TForm3::InsertResult(std::string Name, uint32_t Value) {
+  int row = list.InsertResult(BlanksFromDots(std::move(Name)), Value, tk::formatDateToday("dd.mm.yyyy  "));
+  if (row < 0) return;
+  HighlightRow = row;
+  // The colours stay with the labels: only the captions move.
+  SetFrontColor(row, tk::clYellow);
+  ShowRows();
+  rowsUnsaved_ = true;
+}
+
+void TForm3::DeleteOwnRows() {
+  const std::string nick = BlanksFromDots(nick_);
+  obent->Hide();  // the pressed face beneath shows through
+  PlaceDeleteCaption(1);
+  int first = list.DeleteRowsOf(nick);
+  // Every row from the first removed one down was moved or refilled.
+  for (int row = first; row < ListRows; ++row) SetFrontColor(row, ListColor);
+  if (first < ListRows) {
+    ShowRows();
+    rowsUnsaved_ = true;
+  }
+  SaveList();
+  EntryDeleted = true;
+}
+
+void TForm3::LoadList() {
+  list = BestList::Load(Profile());
+  ShowRows();
+  rowsUnsaved_ = false;
+}
+
+void TForm3::SaveList() {
+  list.Save(Profile());
+  rowsUnsaved_ = false;
 }

@@ -1,7 +1,7 @@
-#include "results/profile_rows.h"
+#include "store/profile_rows.h"
 
-#include "results/profile_names.h"
-#include "results/scramble.h"
+#include "store/profile_names.h"
+#include "store/scramble.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void AddRowEntries(std::vector<tk::IniEntry>& entries, int row, std::string_view
   entries.push_back({std::string(NamesSection), NameKey(row), ScrambleText(name, ScrambleKey)});
 }
 
-void WriteEntries(tk::IniFile& ini, const std::vector<tk::IniEntry>& entries) { ini.WriteStrings(entries); }
+void WriteEntries(tk::IniFile& ini, const std::vector<tk::IniEntry>& entries) { ini.writeStrings(entries); }
 
 void SaveRow(tk::IniFile& ini, int row, std::string_view time, std::string_view name) {
   WriteScrambled(ini, TimesSection, TimeKey(row), time == DefaultTimeText ? std::string_view() : time);

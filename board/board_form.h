@@ -1,17 +1,17 @@
-// The board form TForm1: the program's main window.
+// The board form TForm1: the program's main window. It shows the board's
+// model (BoardState, board_state.h) and holds the controls that draw it.
 //
 // One class in three files:
-//   trials.cpp   - the reaction trial controller (pedals, lamps, timing, scores)
-//   screen.cpp   - the screen and its phases (creation, fades, the test board)
-//   keyboard.cpp - the keyboard: Escape, the best list on B, the nickname entry
-// The unit-level state below is the board's; its start values are those of a
-// fresh program.
+//   board_form.cpp - the form: its controls, the screen and its phases
+//   trials.cpp     - the reaction trial controller (pedals, lamps, timing, scores)
+//   keyboard.cpp   - the keyboard: Escape, the best list on B, the nickname entry
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "board/board_state.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/control.h"
@@ -21,44 +21,26 @@
 #include "toolkit/timer.h"
 
 class TLumoFade;
-
-struct TBoardFlags {
-  bool WaitingForLamps = false;  // a trial is armed and its yellow lamps are not yet shown
-  bool EntryOpen = false;        // the title has faded in: the entry takes keys
-  bool TrialArmed = true;        // no trial can be armed (until the board is ready, and per trial)
-  bool ErrorShown = false;       // the current trial was scored as an error
-};
-
-// --- unit-level state of the board ---
-extern uint8_t Phase;  // 0 title and entry, 1 fade to the board, 2 test
-extern TBoardFlags BoardFlags;
-extern uint8_t LampPattern;  // 1 left, 2 right, 3 .. 7 hold, 0 none
-extern uint32_t TrialCount;
-extern uint32_t TotalMs;
-extern uint32_t CurrentAverage;
-extern int64_t OnsetStamp;
-extern int64_t LeftReleaseStamp;
-extern int64_t RightReleaseStamp;
-extern int32_t BoardLeft;
-extern int32_t BoardTop;
-extern std::unique_ptr<tk::Bitmap> Backdrop;
-extern std::unique_ptr<tk::Picture> PlainPicture;
-extern std::unique_ptr<tk::Picture> ScenePicture;
-extern std::unique_ptr<tk::IniFile> ProfileIni;
-extern uint8_t EntryCount;  // typed positions of the entry, 0 .. 10
-// Set when Timer1 is handed to LampOnset: the board's start-up has ended.
-extern bool BoardReady;
-// Set while ShowLampPattern waits for its lamps to reach the screen: a release
-// handled then cannot be a reaction to them.
-extern bool OnsetPending;
+class TForm3;
 
 // The characters the entry accepts (after upper-casing, a blank stored as 0xB7).
 bool InEntryCharSet(unsigned char c);
 
 class TForm1 : public tk::Form {
  public:
-  explicit TForm1(tk::Application& app);
+  // CounterFrequency: ticks a second of the high-resolution counter, which
+  // the reaction time divides by.
+  TForm1(tk::Application& app, int64_t CounterFrequency);
   ~TForm1() override;
+
+  // The best list the board opens on B; the main block attaches it once it
+  // has created it.
+  void attachBestList(TForm3& list) { Form3 = &list; }
+
+  BoardState state;
+  const int64_t CounterFrequency;
+  // The profile file, from FormCreate to FormDestroy.
+  std::unique_ptr<tk::IniFile> ProfileIni;
 
   // Controls, in creation order (a later one paints over an earlier one).
   std::unique_ptr<TLumoFade> LumoFade1;
@@ -100,6 +82,9 @@ class TForm1 : public tk::Form {
   void AddCharacter(uint16_t Key);
   void EscapeProgram();
 
+  // Brings the controls up to the model: every lamp, label and entry field.
+  void ShowState();
+
   void onCreate() override { FormCreate(); }
   void onShow() override { FormShow(); }
   void onPaint() override { FormPaint(); }
@@ -111,10 +96,15 @@ class TForm1 : public tk::Form {
   void ComposeTitle();
   void RunPhaseOneSteps();
   void HoldBoard();
-  void CopyEntryToShadows();
-};
 
-extern TForm1* Form1;
+  TForm3* Form3 = nullptr;
+
+ public:
+  // The pictures FormCreate makes, each freed once it has served.
+  std::unique_ptr<tk::Bitmap> Backdrop;
+  std::unique_ptr<tk::Picture> PlainPicture;
+  std::unique_ptr<tk::Picture> ScenePicture;
+};
 
 // The character a key types, as Windows-1252 bytes (0xA0 for none).
 std::string KeyToChar(uint16_t vk);

@@ -1,20 +1,42 @@
-// The best-list form TForm3: ten rows (date, nickname, average), ranked, shown
-// modally over the board, kept in the profile file.
+// The best-list form TForm3: shows the best list (BestList, best_list.h)
+// modally over the board, ten rows of date, nickname and average. It knows
+// nothing of the board: the player's nickname and average come as arguments,
+// the profile file and the run's final result through the two sources the
+// main block gives it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "results/best_list.h"
 
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 
+// The list's colour, of every front label not highlighted.
+inline constexpr tk::TColor ListColor = 0x44FF44;
+
+// The player's nickname (as the entry holds it, a blank as 0xB7) and average.
+struct PlayerResult {
+  std::string Nickname;
+  uint32_t Average = 0;
+};
+
 class TForm3 : public tk::Form {
  public:
-  explicit TForm3(tk::Application& app);
+  // The profile file while it is open (nullptr otherwise).
+  using ProfileSource = std::function<tk::IniFile*()>;
+  // The run's result to enter when the program ends, or nothing when there
+  // was no run (the window never opened).
+  using ResultSource = std::function<std::optional<PlayerResult>()>;
+
+  TForm3(tk::Application& app, ProfileSource profile, ResultSource finalResult);
   ~TForm3() override;
 
   // Controls as designed, in creation order.
@@ -31,6 +53,13 @@ class TForm3 : public tk::Form {
   void FormKeyDown(uint16_t& Key);
   void FormKeyUp(uint16_t& Key);
   void FormDestroy();
+
+  // The entry is complete: the delete button's caption names the player.
+  void PlayerEntered(const std::string& Nickname);
+  // Ranks the average into the shown list, shows the delete bar when a row
+  // is the player's, and shows the list modally. Returns whether the player
+  // deleted their rows.
+  bool ShowBestList(const std::string& Nickname, uint32_t Average);
 
   void InsertResult(std::string Name, uint32_t Value);
   void LoadList();
@@ -51,6 +80,23 @@ class TForm3 : public tk::Form {
   void FreeListLabels();
   void ShowRaisedButton();
   void SetFrontColor(int row, tk::TColor color);
+  void ShowRows();
+  tk::IniFile& Profile();
+
+ public:
+  // The rows shown, and their labels.
+  BestList list;
+  std::array<std::array<tk::Label*, 2>, 10> ListLabels{};    // front labels, [row][column]
+  std::array<std::array<tk::Label*, 2>, 10> ShadowLabels{};  // their shadows
+  int32_t DeleteBarCut = 0;  // 66: no row of the player, the delete bar is cut off; 0: shown
+  bool EntryDeleted = false;  // the player deleted their rows in this opening
+  int32_t HighlightRow = 0;   // the row InsertResult last filled
+  std::unique_ptr<tk::Bitmap> ListBackground;
+
+ private:
+  ProfileSource profile_;
+  ResultSource finalResult_;
+  std::string nick_;  // the player's nickname, as the entry holds it
 
   std::array<std::array<std::unique_ptr<tk::Label>, 2>, 10> shadowCells_;
   std::array<std::array<std::unique_ptr<tk::Label>, 2>, 10> listCells_;
@@ -64,14 +110,3 @@ class TForm3 : public tk::Form {
   // whose save failed); a reload brings back the file's rows.
   bool rowsUnsaved_ = false;
 };
-
-extern TForm3* Form3;
-
-// --- unit-level state of the best list ---
-extern std::array<std::array<tk::Label*, 2>, 10> ListLabels;    // front labels, [row][column]
-extern std::array<std::array<tk::Label*, 2>, 10> ShadowLabels;  // their shadows
-extern int32_t DeleteBarCut;  // 66: no row of the player, the delete bar is cut off; 0: shown
-extern bool EntryDeleted;     // the player deleted their rows in this opening
-extern int32_t HighlightRow;  // the row InsertResult last filled
-extern const tk::TColor ListColor;  // 0x44FF44
-extern std::unique_ptr<tk::Bitmap> ListBackground;

@@ -1,61 +1,18 @@
-// The board screen and its phases: the full-screen gradient, the title, the
-// fades and the test board.
+// The board form: its controls, how they show the model, and the screen and
+// its phases (the full-screen gradient, the title, the fades, the test board).
 #include <array>
 
 #include "assets/pictures.h"
-#include "board/unit1.h"
+#include "board/board_form.h"
 #include "graphics/lumo_fade.h"
-#include "graphics/unit2_painting.h"
+#include "graphics/painting.h"
 #include "toolkit/system.h"
-
-// --- unit-level state (start values: a fresh program) ---
-uint8_t Phase = 0;
-TBoardFlags BoardFlags;
-uint8_t LampPattern = 0;
-uint32_t TrialCount = 1;
-uint32_t TotalMs = 999;
-uint32_t CurrentAverage = 999;
-int64_t OnsetStamp = 0;
-int64_t LeftReleaseStamp = 0;
-int64_t RightReleaseStamp = 0;
-int32_t BoardLeft = 0;
-int32_t BoardTop = 0;
-std::unique_ptr<tk::Bitmap> Backdrop;
-std::unique_ptr<tk::Picture> PlainPicture;
-std::unique_ptr<tk::Picture> ScenePicture;
-std::unique_ptr<tk::IniFile> ProfileIni;
-uint8_t EntryCount = 0;
-bool BoardReady = false;
-bool OnsetPending = false;
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
 constexpr int kBoardWidth = 701;
 constexpr int kBoardHeight = 385;
 constexpr uint32_t kHoldMs = 1333;
-const char* const kEmptyField = "\xA4\xA4\xA4\xA4\xA4";
-
-// The state a fresh program starts with. There is one board a run, so its
-// creation is the start of the program for this state (tests run many).
-void ResetBoardState() {
-  Phase = 0;
-  BoardFlags = TBoardFlags{};
-  LampPattern = 0;
-  TrialCount = 1;
-  TotalMs = 999;
-  CurrentAverage = 999;
-  OnsetStamp = LeftReleaseStamp = RightReleaseStamp = 0;
-  BoardLeft = BoardTop = 0;
-  Backdrop.reset();
-  PlainPicture.reset();
-  ScenePicture.reset();
-  ProfileIni.reset();
-  EntryCount = 0;
-  BoardReady = false;
-  OnsetPending = false;
-}
 
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, const char* file, bool transparent) {
   auto image = std::make_unique<tk::Image>(form);
@@ -86,12 +43,11 @@ std::unique_ptr<tk::Label> FixedLabel(tk::Form& form, int width, int height, con
 }
 
 // The part of the backdrop under the board area.
-tk::Rect BoardArea() { return tk::Bounds(BoardLeft, BoardTop, kBoardWidth, kBoardHeight); }
+tk::Rect BoardArea(const BoardState& s) { return tk::Bounds(s.BoardLeft, s.BoardTop, kBoardWidth, kBoardHeight); }
 
 }  // namespace
 
-TForm1::TForm1(tk::Application& app) : Form(app) {
-  ResetBoardState();
+TForm1::TForm1(tk::Application& app, int64_t CounterFrequency) : Form(app), CounterFrequency(CounterFrequency) {
   Caption = "Ampelwache";
   KeyPreview = true;
   CreateControls();
@@ -115,10 +71,10 @@ void TForm1::CreateControls() {
   nik = PictureControl(*this, "nik.bmp", true);
   zeich = PictureControl(*this, "zeich.bmp", true);
   schild = PictureControl(*this, "schild.bmp", true);
-  nams = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x00005B);
-  kenns = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x00005B);
-  nam = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x5847F5);
-  kenn = FixedLabel(*this, 113, 32, kEmptyField, "Times New Roman", -21, 0x5847F5);
+  nams = FixedLabel(*this, 113, 32, EmptyField, "Times New Roman", -21, 0x00005B);
+  kenns = FixedLabel(*this, 113, 32, EmptyField, "Times New Roman", -21, 0x00005B);
+  nam = FixedLabel(*this, 113, 32, EmptyField, "Times New Roman", -21, 0x5847F5);
+  kenn = FixedLabel(*this, 113, 32, EmptyField, "Times New Roman", -21, 0x5847F5);
   exis = PictureControl(*this, "exis.bmp", true);
   Timer1 = std::make_unique<tk::Timer>(application());
   Timer1->OnTimer = [this](tk::Timer* t) { Timer1Timer(t); };
@@ -155,34 +111,33 @@ void TForm1::FormCreate() {
   DoubleBuffered = true;
   PlainPicture->bitmap().setPixelFormat24();
   ScenePicture->bitmap().setPixelFormat24();
-  BoardTop = (Height() - ScenePicture->height()) / 2;
-  BoardLeft = (Width() - ScenePicture->width()) / 2;
+  state.BoardTop = (Height() - ScenePicture->Height()) / 2;
+  state.BoardLeft = (Width() - ScenePicture->Width()) / 2;
 
   ComposeTitle();
 
-  PlainPicture->bitmap().canvas().CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  PlainPicture->bitmap().canvas().CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
   PlainPicture->changed();
 
-  LumoFade1->setLeft(BoardLeft);
-  LumoFade1->setTop(BoardTop);
-  LumoFade1->setWidth(PlainPicture->width());
-  LumoFade1->setHeight(PlainPicture->height());
+  LumoFade1->setLeft(state.BoardLeft);
+  LumoFade1->setTop(state.BoardTop);
+  LumoFade1->setWidth(PlainPicture->Width());
+  LumoFade1->setHeight(PlainPicture->Height());
   LumoFade1->setPicFrom(*PlainPicture);
   LumoFade1->setPicTo(*ScenePicture);
 
-  Backdrop->dormant();
 
-  rotd->setLeft(BoardLeft + 150), rotd->setTop(BoardTop + 3);
-  gruen->setLeft(BoardLeft + 474), gruen->setTop(BoardTop + 3);
-  gelb1->setLeft(BoardLeft + 103), gelb1->setTop(BoardTop + 108);
-  gelb2->setLeft(BoardLeft + 305), gelb2->setTop(BoardTop + 106);
-  gelb3->setLeft(BoardLeft + 513), gelb3->setTop(BoardTop + 110);
-  Label1->setLeft((ClientWidth() - 69) / 2 + 2), Label1->setTop(BoardTop + 285);
-  Label2->setLeft((ClientWidth() - 69) / 2 + 2), Label2->setTop(BoardTop + 305);
-  Label2->setCaption(tk::UIntToStr(TotalMs));
+  rotd->setLeft(state.BoardLeft + 150), rotd->setTop(state.BoardTop + 3);
+  gruen->setLeft(state.BoardLeft + 474), gruen->setTop(state.BoardTop + 3);
+  gelb1->setLeft(state.BoardLeft + 103), gelb1->setTop(state.BoardTop + 108);
+  gelb2->setLeft(state.BoardLeft + 305), gelb2->setTop(state.BoardTop + 106);
+  gelb3->setLeft(state.BoardLeft + 513), gelb3->setTop(state.BoardTop + 110);
+  Label1->setLeft((ClientWidth() - 69) / 2 + 2), Label1->setTop(state.BoardTop + 285);
+  Label2->setLeft((ClientWidth() - 69) / 2 + 2), Label2->setTop(state.BoardTop + 305);
+  ShowState();
 
   nam->setLeft((Width() - 113) / 2 + 2);
-  nam->setTop(BoardTop + 157);
+  nam->setTop(state.BoardTop + 157);
   kenn->setTop(nam->Top() + 40);
   kenn->setLeft(nam->Left());
   kenns->setLeft(kenn->Left() + 1);
@@ -201,23 +156,41 @@ void TForm1::FormCreate() {
 // once it is used.
 void TForm1::ComposeTitle() {
   tk::Canvas& scene = ScenePicture->bitmap().canvas();
-  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
   const tk::Bitmap& plate = schild->picture().graphic();
-  scene.Draw((kBoardWidth - plate.width()) / 2, (kBoardHeight - plate.height()) / 2, plate);
+  scene.Draw((kBoardWidth - plate.Width()) / 2, (kBoardHeight - plate.Height()) / 2, plate);
   schild.reset();
   const tk::Bitmap& prompt = nik->picture().graphic();
-  scene.Draw((kBoardWidth - prompt.width()) / 2, 55, prompt);
+  scene.Draw((kBoardWidth - prompt.Width()) / 2, 55, prompt);
   nik.reset();
   const tk::Bitmap& hint = zeich->picture().graphic();
-  scene.Draw((kBoardWidth - hint.width()) / 2, 315, hint);
+  scene.Draw((kBoardWidth - hint.Width()) / 2, 315, hint);
   zeich.reset();
   ScenePicture->changed();
 }
 
-void TForm1::FormShow() { tk::SetWindowTopMost(*this); }
+void TForm1::ShowState() {
+  rotd->setVisible(!state.RedLit);
+  gruen->setVisible(state.GreenLit);
+  gelb1->setVisible(state.YellowLit[0]);
+  gelb2->setVisible(state.YellowLit[1]);
+  gelb3->setVisible(state.YellowLit[2]);
+  Label1->setCaption(state.Display);
+  Label1->setVisible(state.DisplayShown);
+  Label2->setCaption(tk::UIntToStr(state.CurrentAverage));
+  Label2->setVisible(state.AverageShown);
+  nam->setCaption(state.Nickname);
+  kenn->setCaption(state.Code);
+  nams->setCaption(state.Nickname);
+  kenns->setCaption(state.Code);
+  for (tk::Label* field : {nam.get(), kenn.get(), nams.get(), kenns.get()}) field->setVisible(state.EntryShown);
+  exis->setVisible(state.NameTaken);
+}
+
+void TForm1::FormShow() { tk::setWindowTopMost(*this); }
 
 void TForm1::FormPaint() {
-  if (Phase == 2 && ScenePicture) canvas().Draw(BoardLeft, BoardTop, ScenePicture->bitmap());
+  if (state.Phase == 2 && ScenePicture) canvas().Draw(state.BoardLeft, state.BoardTop, ScenePicture->bitmap());
 }
 
 void TForm1::FormDestroy() {
@@ -227,23 +200,21 @@ void TForm1::FormDestroy() {
   Backdrop.reset();
   // In phase 2 the phase-1 steps have freed it already; the owner makes a
   // second free impossible either way.
-  if (Phase == 0) PlainPicture.reset();
+  if (state.Phase == 0) PlainPicture.reset();
 }
 
 void TForm1::Timer1Timer(tk::Timer*) {
   Timer1->setInterval(0);
-  if (Phase == 0) {
+  if (state.Phase == 0) {
     LumoFade1->Blend();
-    BoardFlags.EntryOpen = true;
-    kenn->Show();
-    nam->Show();
-    kenns->Show();
-    nams->Show();
+    state.BoardFlags.EntryOpen = true;
+    state.EntryShown = true;
+    ShowState();
     return;
   }
   // The phase-1 steps run once: after them the fade control and the plain
   // picture no longer exist.
-  if (Phase != 1 || !LumoFade1) return;
+  if (state.Phase != 1 || !LumoFade1) return;
   RunPhaseOneSteps();
 }
 
@@ -251,23 +222,24 @@ void TForm1::RunPhaseOneSteps() {
   LumoFade1->BlendReverse();
 
   tk::Canvas& scene = ScenePicture->bitmap().canvas();
-  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea());
+  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
   scene.Draw(0, 0, Image1->picture().graphic());
   ScenePicture->changed();
   Image1.reset();
   LumoFade1->setPicTo(*ScenePicture);
   application().ProcessMessages();
   LumoFade1->Blend();
-  Phase = 2;
+  state.Phase = 2;
   PlainPicture.reset();
   LumoFade1.reset();
 
   HoldBoard();
   if (application().Terminated()) return;
   AwaitPedalsUp();
-  Label2->Show();
+  state.AverageShown = true;
+  ShowState();
   Timer1->OnTimer = [this](tk::Timer* t) { LampOnset(t); };
-  BoardReady = true;
+  state.BoardReady = true;
 }
 
 // Holds the fresh board for more than 1333 ms, processing messages; returns at
@@ -281,6 +253,6 @@ void TForm1::HoldBoard() {
     // Compared as a signed difference, so a tick count that wraps around
     // during the hold neither ends it early nor makes it last for weeks.
     if (static_cast<int32_t>(tk::GetTickCount() - deadline) > 0) return;
-    app.WaitForWork(1);
+    app.waitForWork(1);
   }
 }

@@ -1,4 +1,4 @@
-#include "results/scramble.h"
+#include "store/scramble.h"
 
 #include <array>
 #include <cstdint>
@@ -44,38 +44,30 @@ constinit const std::string_view ScrambleKey{kKey.data(), kKey.size()};
 
 std::string ScrambleText(std::string_view text, std::string_view key) {
   if (text.empty() || key.empty()) return {};
-  try {
-    std::string out;
-    out.reserve(3 * text.size());
-    size_t k = 0;
-    for (char c : text) {
-      unsigned v = static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key[k]);
-      out += static_cast<char>('0' + v / 100);
-      out += static_cast<char>('0' + v / 10 % 10);
-      out += static_cast<char>('0' + v % 10);
-      k = k + 1 == key.size() ? 0 : k + 1;
-    }
-    return out;
-  } catch (...) {
-    return {};
+  std::string out;
+  out.reserve(3 * text.size());
+  size_t k = 0;
+  for (char c : text) {
+    unsigned v = static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key[k]);
+    out += static_cast<char>('0' + v / 100);
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+    k = k + 1 == key.size() ? 0 : k + 1;
   }
+  return out;
 }
 
 std::string UnscrambleText(std::string_view text, std::string_view key) {
   if (text.empty() || text.size() % 3 != 0 || key.empty()) return {};
-  try {
-    std::string out;
-    out.reserve(text.size() / 3);
-    size_t k = 0;
-    for (size_t i = 0; i < text.size(); i += 3) {
-      std::optional<int32_t> group = tk::TryStrToInt(text.substr(i, 3));
-      if (!group) return {};
-      unsigned byte = static_cast<uint32_t>(*group) & 0xFFu;
-      out += static_cast<char>(byte ^ static_cast<unsigned char>(key[k]));
-      k = k + 1 == key.size() ? 0 : k + 1;
-    }
-    return out;
-  } catch (...) {
-    return {};
+  std::string out;
+  out.reserve(text.size() / 3);
+  size_t k = 0;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    std::optional<int32_t> group = tk::TryStrToInt(text.substr(i, 3));
+    if (!group) return {};
+    unsigned byte = static_cast<uint32_t>(*group) & 0xFFu;
+    out += static_cast<char>(byte ^ static_cast<unsigned char>(key[k]));
+    k = k + 1 == key.size() ? 0 : k + 1;
   }
+  return out;
 }
