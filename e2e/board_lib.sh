@@ -32,7 +32,9 @@ BL_LOCKED_LAMPS="red=lit green=off gelb1=off gelb2=off gelb3=off"
 bl_setup() {
   local program="$1"
   BL_READER="${E2E_DISPLAY_READER:-$(dirname "$program")/e2e/tools/e2e_display_reader}"
-  [ -x "$BL_READER" ] || e2e_fail "no display reader at $BL_READER (build the target e2e_display_reader)"
+  # The Windows build's reader renders text as that build does, under Wine.
+  [[ "$program" == *.exe ]] && BL_READER="${E2E_DISPLAY_READER:-$(dirname "$program")/e2e/tools/e2e_display_reader.exe}"
+  [ -f "$BL_READER" ] || e2e_fail "no display reader at $BL_READER (build the target e2e_display_reader)"
   command -v python3 >/dev/null || e2e_fail "python3 is not installed"
   command -v import >/dev/null || e2e_fail "ImageMagick's import is not installed"
   # The profile file can only be read with the key the build scrambles with.
@@ -69,7 +71,12 @@ bl_lamps() {
 
 bl_display() {
   local out
-  out="$("$BL_READER" "$1")" || e2e_fail "the display reader failed on $1"
+  if [[ "$BL_READER" == *.exe ]]; then
+    out="$("${E2E_WINE_RUN[@]}" --tests "$E2E_WINE_PREFIX" "$BL_READER" "$1" | tr -d '\r')" ||
+      e2e_fail "the display reader failed on $1"
+  else
+    out="$("$BL_READER" "$1")" || e2e_fail "the display reader failed on $1"
+  fi
   BL_LABEL1="$(sed -n 1p <<<"$out")"
   BL_LABEL2="$(sed -n 2p <<<"$out")"
 }

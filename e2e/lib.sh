@@ -28,6 +28,9 @@ E2E_PIDS=()
 E2E_TMP=""
 E2E_RC=""
 E2E_PID=""
+E2E_LAUNCH=()
+E2E_WINE_RUN=()
+E2E_WINE_PREFIX=""
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -71,12 +74,25 @@ e2e_init() {
 
 # e2e_setup PROGRAM: e2e_init, and a copy of the program to run (its profile
 # file lives beside it, so each test starts with none).
+# A Windows build (PROGRAM.exe) runs under Wine, in the prefix E2E_WINEPREFIX
+# (default: the one of its build directory), started by cmake/wine-run.sh
+# (E2E_WINE_RUN, for the tests' own Windows tools).
 e2e_setup() {
   local program="$1"
-  [ -x "$program" ] || e2e_fail "no program at $program"
+  [ -f "$program" ] || e2e_fail "no program at $program"
   e2e_init
-  cp "$program" "$E2E_TMP/app/ampelwache"
-  E2E_PROGRAM="$E2E_TMP/app/ampelwache"
+  if [[ "$program" == *.exe ]]; then
+    cp "$program" "$E2E_TMP/app/Ampelwache.exe"
+    E2E_PROGRAM="$E2E_TMP/app/Ampelwache.exe"
+    E2E_WINE_RUN=(bash "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-run.sh")
+    E2E_WINE_PREFIX="${E2E_WINEPREFIX:-$(cd "$(dirname "$program")" && pwd)/wine-prefix}"
+    E2E_LAUNCH=("${E2E_WINE_RUN[@]}" "$E2E_WINE_PREFIX" "$E2E_PROGRAM")
+  else
+    [ -x "$program" ] || e2e_fail "no program at $program"
+    cp "$program" "$E2E_TMP/app/ampelwache"
+    E2E_PROGRAM="$E2E_TMP/app/ampelwache"
+    E2E_LAUNCH=("$E2E_PROGRAM")
+  fi
 }
 
 # e2e_start_xvfb [WxHxDEPTH]: Xvfb picks a free display itself and writes its
@@ -84,6 +100,12 @@ e2e_setup() {
 e2e_start_xvfb() {
   local geometry="${1:-1024x768x24}"
   shift || true
+  # Wine keeps the screen it first saw for as long as its server runs: a new
+  # display needs a new server (the Wine tests run one at a time).
+  if [[ "${E2E_PROGRAM:-}" == *.exe ]]; then
+    WINEPREFIX="$E2E_WINE_PREFIX" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$E2E_WINE_PREFIX" wineserver -w 2>/dev/null || true
+  fi
   local fifo="$E2E_TMP/displayfd"
   : >"$fifo"
   Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$fifo" \
@@ -126,7 +148,7 @@ e2e_start_icewm() {
 }
 
 e2e_launch() {
-  "$E2E_PROGRAM" "$@" >>"$E2E_TMP/program.out" 2>>"$E2E_TMP/program.err" &
+  "${E2E_LAUNCH[@]}" "$@" >>"$E2E_TMP/program.out" 2>>"$E2E_TMP/program.err" &
   E2E_PID="$!"
   E2E_PIDS+=("$E2E_PID")
 }

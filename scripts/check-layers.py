@@ -33,6 +33,7 @@ ALLOWED = {
 # Only the executable's main picks a backend.
 FILE_EXTRA = {
     "app/main.cpp": {"toolkit/sdl"},
+    "app/main_windows.cpp": {"toolkit/win32"},
     "check/main.cpp": {"toolkit/sdl"},
 }
 # Platform headers stay in their backend's folder.

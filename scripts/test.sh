@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Ampelwache and runs every test: the unit and
-# scenario tests, the end-to-end tests under Xvfb, the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
-# bounded time.
+# scenario tests, the end-to-end tests under Xvfb, the Windows build with its
+# tests under Wine (the same suite, the Win32 backend's, the end-to-end tests),
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,6 +20,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMPELWACHE_TESTS=ON -DAM
 cmake --build build -j"$jobs"
 echo "== tests"
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300)
+
+echo "== Windows build and its tests under Wine"
+AMPELWACHE_JOBS="$jobs" bash scripts/build-windows.sh
+(cd build-windows && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 300)
+WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAMPELWACHE_TESTS=ON -DAMPELWACHE_SANITIZE=ON \

@@ -103,7 +103,9 @@ class ProgramRun {
           ("aw-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+#ifndef _WIN32
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // where the single-instance lock lives
+#endif
     backend.setExecutablePath((dir / "ampelwache").string());
     backend.setStopAt(10 * 60 * 1000.0);
     currentRun = this;

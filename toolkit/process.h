@@ -34,10 +34,14 @@ class InstanceGuard {
   const std::string& error() const { return error_; }
   void release();
 
+#ifndef _WIN32
   // The socket's name: the claim's name, the user id and the display without
   // its screen number (":0" and ":0.0" are one display; "unix:0" is ":0").
   // A display too long for a socket name is replaced by a hash of it.
+  // (On Windows the claim is a named semaphore of the user's session, which
+  // is one user on one display already: toolkit/win32/process_win32.cpp.)
   static std::string key(const std::string& name, uid_t uid, std::string_view display);
+#endif
 
  private:
   int fd_ = -1;
@@ -45,6 +49,7 @@ class InstanceGuard {
   std::string error_;
 };
 
+#ifndef _WIN32
 // How the path of the running executable reads: the path, or why it cannot
 // be had (path empty, error set).
 struct ExecutablePath {
@@ -61,5 +66,6 @@ ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& r
                                   const std::function<bool(const std::string&)>& isRunningFile);
 // The same for this process (/proc/self/exe).
 ExecutablePath ReadExecutablePath();
+#endif
 
 }  // namespace tk

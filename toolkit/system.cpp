@@ -171,7 +171,11 @@ std::string AnsiUpperCase(std::string_view text) {
 }
 
 std::string ExtractFilePath(const std::string& path) {
+#ifdef _WIN32
+  auto pos = path.find_last_of("\\/:");  // Windows takes both slashes, and a drive's colon ends its part
+#else
   auto pos = path.find_last_of('/');
+#endif
   return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 

@@ -21,8 +21,14 @@
 #include "assets/pictures.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/canvas.h"
-#include "toolkit/sdl/sdl_text.h"
 #include "toolkit/types.h"
+#ifdef _WIN32
+#include "toolkit/win32/win32_text.h"
+using MachineText = tk::GdiTextRenderer;
+#else
+#include "toolkit/sdl/sdl_text.h"
+using MachineText = tk::SdlTextRenderer;
+#endif
 
 namespace {
 
@@ -72,7 +78,7 @@ bool Matches(const Shot& shot, const tk::Bitmap& drawn, int boardLeft, int board
 
 // The caption among the candidates that reproduces rows [top, bottom) of the
 // label's box exactly; the first candidate, "", stands for a hidden label.
-std::optional<std::string> Read(const Shot& shot, const tk::Bitmap& board, tk::SdlTextRenderer& text,
+std::optional<std::string> Read(const Shot& shot, const tk::Bitmap& board, tk::TextRenderer& text,
                                 const LabelSpec& label, int boardLeft, int boardTop, int top, int bottom,
                                 const std::vector<std::string>& candidates) {
   tk::Rect boardBox{label.box.Left - boardLeft, label.box.Top - boardTop, label.box.Right - boardLeft,
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> results = numbers;
   results.insert(results.begin() + 1, {"Fehler", "- - -"});
 
-  tk::SdlTextRenderer text;
+  MachineText text;
   // The labels overlap in one row (Label2 paints over Label1 there); read each
   // from the rows that are its alone.
   auto first = Read(*shot, board, text, result, boardLeft, boardTop, result.box.Top, average.box.Top, results);

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Windows build's figures under Wine, each on an Xvfb of its own: present
+# time, timer lateness, key to stamp (XTest injection to the message hook's
+# stamp) and start-up to the first whole frame (RUNS times, 1024 x 768 and
+# 1920 x 1080). Builds build-windows first (scripts/build-windows.sh).
+#   KEYS=300 RUNS=5 bash bench/windows/run.sh
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="$repo/build-windows"
+[ -x "$build/bench-windows/win32_bench.exe" ] || AMPELWACHE_JOBS="${AMPELWACHE_JOBS:-8}" bash "$repo/scripts/build-windows.sh" >/dev/null
+bench="$build/bench-windows/win32_bench.exe"
+run=(bash "$repo/cmake/wine-run.sh" "$build/wine-prefix")
+keys="${KEYS:-300}"
+runs="${RUNS:-5}"
+
+set +u
+source "$repo/e2e/lib.sh"
+e2e_init
+fresh_display() {
+  WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$build/wine-prefix" wineserver -w 2>/dev/null || true
+  e2e_start_xvfb "$1"
+}
+
+fresh_display 1024x768x24
+"${run[@]}" "$bench" present 500 | tr -d '\r'
+"${run[@]}" "$bench" timers 200 | tr -d '\r'
+
+# Key to stamp: the program waits in its loop; the injector's stamps and the
+# hook's are on one clock (Wine's counter is CLOCK_MONOTONIC_RAW in 100 ns).
+for mode in ${KEY_MODES:-keys}; do
+rm -f "$E2E_TMP/keys.err"
+"${run[@]}" "$bench" "$mode" "$keys" >"$E2E_TMP/hook.txt" 2>"$E2E_TMP/keys.err" &
+pid=$!
+E2E_PIDS+=("$pid")
+for _ in $(seq 1 200); do grep -q ready "$E2E_TMP/keys.err" 2>/dev/null && break; sleep 0.05; done
+sleep 0.5
+python3 "$here/inject_keys.py" "$keys" >"$E2E_TMP/injected.txt"
+wait "$pid"
+python3 - "$E2E_TMP/injected.txt" "$E2E_TMP/hook.txt" "${mode/#keys/key to stamp}" <<'PY'
+import sys
+sent = [int(l) for l in open(sys.argv[1]) if l.strip()]
+seen = [int(l) * 100 for l in open(sys.argv[2]) if l.strip()]
+if len(sent) != len(seen):
+    sys.exit(f"{len(sent)} keys sent, {len(seen)} seen")
+ms = sorted((b - a) / 1e6 for a, b in zip(sent, seen))
+def pct(p):
+    k = (len(ms) - 1) * p / 100
+    f = int(k)
+    return ms[f] + (ms[min(f + 1, len(ms) - 1)] - ms[f]) * (k - f)
+print(f"{sys.argv[3]} ms: median {pct(50):.3f} p99 {pct(99):.3f} max {ms[-1]:.3f} ({len(ms)})")
+PY
+done
+
+for geometry in 1024x768x24 1920x1080x24; do
+  fresh_display "$geometry"
+  mkdir -p "$E2E_TMP/startup"
+  figures=()
+  for _ in $(seq 1 "$runs"); do
+    rm -f "$E2E_TMP/startup/"*
+    cp "$bench" "$E2E_TMP/startup/"
+    figures+=("$("${run[@]}" "$E2E_TMP/startup/win32_bench.exe" startup | tr -d '\r' | awk '{ print $3 }')")
+  done
+  printf '%s\n' "${figures[@]}" | sort -n | awk -v g="${geometry%x24}" '{ v[NR] = $1 } END { printf "startup %s ms: median %.2f (of %d)\n", g, v[int((NR + 1) / 2)], NR }'
+done
+WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true

@@ -1,0 +1,177 @@
+// Figures of the Win32 backend, to set beside the Linux ones (under Wine here):
+//
+//   win32_bench present [N]   present() of the 701 x 385 board area: from the
+//                             call to its return (GdiFlush and the message
+//                             look included), frames alternating
+//   win32_bench timers [N]    one-shot timers of 5 .. 40 ms, as the lamp onset
+//                             is one: how late the tick's handler runs
+//   win32_bench keys N        stamps of N presses and releases of Ctrl in the
+//                             application's message hook, one a line in 100 ns
+//                             units, for bench/windows/run.sh to pair with the
+//                             X injection stamps (the counter is the same clock)
+//   win32_bench startup       the program's own start (main block, forms, loop)
+//                             up to the first whole frame on the screen, in ms
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "bench/harness/sample_stats.h"
+#include "toolkit/application.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/form.h"
+#include "toolkit/process.h"
+#include "toolkit/timer.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace {
+
+double Ms(tk::Backend& b, int64_t ticks) { return 1000.0 * static_cast<double>(ticks) / b.counterFrequency(); }
+
+void Print(const char* what, const std::vector<double>& ms) {
+  std::printf("%s ms: median %s p99 %s max %s (%zu)\n", what, bench::Ms(bench::Percentile(ms, 50)).c_str(),
+              bench::Ms(bench::Percentile(ms, 99)).c_str(),
+              bench::Ms(ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end())).c_str(), ms.size());
+}
+
+int Present(int n) {
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  tk::ScreenInfo s = backend.screen();
+  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
+  a.fill(0x204060);
+  b.fill(0x406080);
+  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
+  std::vector<double> ms;
+  for (int i = 0; i < n; ++i) {
+    while (backend.waitInput(backend.counter())) {
+    }
+    int64_t t0 = backend.counter();
+    backend.present(i % 2 ? a : b, board);
+    ms.push_back(Ms(backend, backend.counter() - t0));
+  }
+  Print("present 701x385", ms);
+  return 0;
+}
+
+class Blank : public tk::Form {
+ public:
+  using tk::Form::Form;
+};
+
+int Timers(int n) {
+  tk::Win32Backend backend;
+  tk::Application app(backend);
+  app.CreateForm<Blank>();
+  tk::Timer timer(app);
+  std::mt19937 random(7);
+  std::vector<double> late;
+  int64_t due = 0;
+  auto start = [&](uint32_t ms) {
+    timer.setInterval(ms);
+    due = timer.due();
+  };
+  timer.OnTimer = [&](tk::Timer* t) {
+    late.push_back(Ms(backend, app.now() - due));
+    t->setInterval(0);
+    if (static_cast<int>(late.size()) >= n) {
+      app.Terminate();
+      return;
+    }
+    start(5 + random() % 36);
+  };
+  start(20);
+  app.Run();
+  Print("timer late", late);
+  return 0;
+}
+
+int Keys(int n) {
+  tk::Win32Backend backend;
+  tk::Application app(backend);
+  app.CreateForm<Blank>();
+  std::vector<int64_t> stamps;
+  app.OnMessage = [&](tk::Msg& msg, bool&) {
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
+      stamps.push_back(backend.counter());
+      if (static_cast<int>(stamps.size()) >= 2 * n) app.Terminate();
+    }
+  };
+  // The stamp is compared with CLOCK_MONOTONIC_RAW in nanoseconds: the
+  // counter must be that clock in 100 ns units.
+  if (backend.counterFrequency() != 10000000) {
+    std::fprintf(stderr, "the counter runs at %lld Hz, not 10 MHz\n", static_cast<long long>(backend.counterFrequency()));
+    return 1;
+  }
+  tk::raiseToRealtimePriority();
+  std::fprintf(stderr, "ready\n");
+  app.Run();
+  for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
+  return 0;
+}
+
+// The floor: the backend alone, waiting in its blocking wait (or polling),
+// stamping each Ctrl event as waitInput hands it over.
+int KeysRaw(int n, bool poll) {
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) return 1;
+  std::vector<int64_t> stamps;
+  std::fprintf(stderr, "ready\n");
+  while (static_cast<int>(stamps.size()) < 2 * n) {
+    int64_t deadline = poll ? backend.counter() : backend.counter() + backend.counterFrequency();
+    auto e = backend.waitInput(deadline);
+    if (e && e->vk == VK_CONTROL) stamps.push_back(backend.counter());
+  }
+  for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
+  return 0;
+}
+
+// Forwards every slot and ends the program after the first whole frame.
+class FirstFrame : public tk::Win32Backend {
+ public:
+  int64_t started = 0;
+  double ms = -1;
+  void present(const tk::Bitmap& frame, tk::Rect area) override {
+    tk::Win32Backend::present(frame, area);
+    tk::ScreenInfo s = screen();
+    if (ms < 0 && area.Width() == s.width && area.Height() == s.height) {
+      ms = 1000.0 * static_cast<double>(counter() - started) / counterFrequency();
+      PostQuitMessage(0);
+    }
+  }
+};
+
+int Startup() {
+  LARGE_INTEGER t0;
+  QueryPerformanceCounter(&t0);
+  tk::raiseToRealtimePriority();
+  FirstFrame backend;
+  backend.started = t0.QuadPart;
+  RunProgram(backend);
+  if (backend.ms < 0) return 1;
+  std::printf("startup ms: %.2f\n", backend.ms);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  int n = argc > 2 ? std::atoi(argv[2]) : 300;
+  if (mode == "present") return Present(n);
+  if (mode == "timers") return Timers(n);
+  if (mode == "keys") return Keys(n);
+  if (mode == "keys-block") return KeysRaw(n, false);
+  if (mode == "keys-poll") return KeysRaw(n, true);
+  if (mode == "startup") return Startup();
+  std::fprintf(stderr, "usage: win32_bench present|timers|keys|startup [N]\n");
+  return 2;
+}

@@ -1,0 +1,205 @@
+// tk::FileSystem on Windows: the INI file's reads, its writers' lock and its
+// atomic replace in Win32 file calls. A write goes to a temporary of a unique
+// name beside the file, is flushed to the disk (FlushFileBuffers) and moved
+// over the file in one step (MoveFileExA with REPLACE_EXISTING and
+// WRITE_THROUGH), so the file is the old or the new one at any moment.
+#include <algorithm>
+#include <new>
+#include <random>
+#include <string>
+
+#include "toolkit/file_system.h"
+#include "toolkit/win32/file_system_win32.h"
+
+namespace tk {
+
+const SystemCalls kWin32Calls{::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx};
+
+namespace {
+
+HANDLE Native(const FileSystem::Handle& h) { return reinterpret_cast<HANDLE>(h.native()); }
+FileSystem::Handle Own(HANDLE h) { return FileSystem::Handle(reinterpret_cast<intptr_t>(h)); }
+
+// Others may read, write and replace the file meanwhile, as on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int64_t Ns(const FILETIME& t) {
+  return static_cast<int64_t>((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
+}
+
+FileInfo InfoFrom(const BY_HANDLE_FILE_INFORMATION& i) {
+  FileInfo info;
+  info.device = i.dwVolumeSerialNumber;
+  info.inode = (uint64_t(i.nFileIndexHigh) << 32) | i.nFileIndexLow;
+  info.size = (uint64_t(i.nFileSizeHigh) << 32) | i.nFileSizeLow;
+  info.modifiedNs = Ns(i.ftLastWriteTime);
+  // Windows keeps no change time; a replacement gives a new file index, an
+  // edit in place a new write time.
+  info.changedNs = info.modifiedNs;
+  info.mode = i.dwFileAttributes;
+  return info;
+}
+
+// A name beside path that no file has yet: path, a point and six letters.
+std::string UniqueName(const std::string& path, std::random_device& random) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string name = path + ".";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
+}  // namespace
+
+bool FileSystem::Handle::Close() {
+  if (native_ == kNone) return true;
+  return CloseHandle(reinterpret_cast<HANDLE>(std::exchange(native_, kNone))) != 0;
+}
+
+FileSystem::FileSystem() : calls_(&kWin32Calls) {}
+
+std::string FileSystem::ResolveLink(const std::string& path) const {
+  // Links are rare on Windows and MoveFileExA replaces a link itself: the
+  // profile is written where its path says.
+  return path;
+}
+
+std::optional<FileInfo> FileSystem::InfoOf(const std::string& path) const {
+  // No access asked for: only the file's information, even from a file
+  // another process holds open. A folder opens too, as stat sees one.
+  Handle h = Own(CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION i{};
+  if (!GetFileInformationByHandle(Native(h), &i)) return std::nullopt;
+  return InfoFrom(i);
+}
+
+FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
+  FileContent content;
+  Handle h = Own(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
+    DWORD e = GetLastError();
+    content.status = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed;
+    return content;
+  }
+  content.status = ReadStatus::Failed;
+  BY_HANDLE_FILE_INFORMATION i{};
+  if (GetFileType(Native(h)) != FILE_TYPE_DISK || !GetFileInformationByHandle(Native(h), &i) ||
+      (i.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return content;
+  FileInfo info = InfoFrom(i);
+  if (info.size > limit) {
+    content.status = ReadStatus::TooLarge;
+    return content;
+  }
+  try {
+    std::string& out = content.bytes;
+    out.resize(static_cast<size_t>(info.size) + 1);
+    size_t have = 0;
+    for (;;) {
+      // One byte more than the size: a file that grows meanwhile is seen.
+      if (have == out.size()) {
+        if (out.size() > limit) {
+          content.status = ReadStatus::TooLarge;
+          out.clear();
+          return content;
+        }
+        out.resize(std::min<uint64_t>(limit + 1, out.size() * 2));
+      }
+      DWORD want = static_cast<DWORD>(std::min<size_t>(out.size() - have, 1u << 24));
+      DWORD n = 0;
+      if (!calls_->ReadFile(Native(h), out.data() + have, want, &n, nullptr)) {
+        out.clear();
+        return content;
+      }
+      if (n == 0) break;
+      have += n;
+    }
+    if (have > limit) {
+      content.status = ReadStatus::TooLarge;
+      out.clear();
+      return content;
+    }
+    out.resize(have);
+  } catch (const std::bad_alloc&) {
+    content.bytes = std::string();
+    return content;
+  }
+  content.info = info;
+  content.info.size = content.bytes.size();
+  content.status = ReadStatus::Ok;
+  return content;
+}
+
+FileSystem::Handle FileSystem::LockForWriting(const std::string& path) const {
+  // Windows locks byte ranges of open files, and a file held open cannot be
+  // replaced: the lock is on a small file of its own beside the profile
+  // ("<profile>.lock", hidden), which outlives every replacement.
+  const std::string lockName = path + ".lock";
+  Handle h = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (!h) return Handle();
+  OVERLAPPED at{};
+  // Waits while another writer holds it; the system drops it with its
+  // process, so a killed writer never blocks the next.
+  if (!calls_->LockFileEx(Native(h), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return Handle();
+  return h;
+}
+
+bool FileSystem::CanWrite(const std::string& path) const {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  // Held open by a program that lets no one write (or replace) it: the
+  // replacement would fail.
+  Handle probe = Own(CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(probe);
+}
+
+FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const {
+  // Windows has no files without a name: a named one, made only if no file
+  // of the name exists, as mkstemp does.
+  Temporary temp;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = UniqueName(path, random);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      temp.file = Own(h);
+      temp.name = std::move(name);
+      return temp;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return temp;
+}
+
+bool FileSystem::Name(Temporary& temp, const std::string& /*path*/) const { return !temp.name.empty(); }
+
+bool FileSystem::WriteAll(const Handle& file, std::string_view bytes) const {
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 24));
+    DWORD n = 0;
+    // Nothing written although nothing failed would repeat for ever.
+    if (!calls_->WriteFile(Native(file), bytes.data(), chunk, &n, nullptr) || n == 0) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+bool FileSystem::KeepOwnerAndMode(const Handle& /*file*/, const FileInfo& /*old*/) const {
+  // A new file in the folder takes the folder's inherited permissions, as
+  // the old one did; the only attribute that would matter, read-only, the
+  // old file cannot have had (CanWrite).
+  return true;
+}
+
+bool FileSystem::Sync(const Handle& file) const { return calls_->FlushFileBuffers(Native(file)) != 0; }
+
+bool FileSystem::Replace(const std::string& from, const std::string& to) const {
+  // WRITE_THROUGH: returns once the move is on the disk.
+  return calls_->MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void FileSystem::Remove(const std::string& path) const { DeleteFileA(path.c_str()); }
+
+}  // namespace tk

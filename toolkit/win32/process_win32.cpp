@@ -1,0 +1,59 @@
+// The start-up's process services on Windows: the real-time class with a
+// time-critical main thread, and the named semaphore as single-instance guard.
+#include "toolkit/process.h"
+
+#include "toolkit/win32/windows_api.h"
+
+namespace tk {
+
+namespace {
+
+// The count the running copy takes: initial and maximum count alike.
+constexpr LONG kInstanceUnits = 1;
+
+// Kernel handles are 32 bits wide on 64-bit Windows too (so 32- and 64-bit
+// processes can share them); HandleToLong and LongToHandle are the documented
+// way to keep one in an int.
+HANDLE AsHandle(int value) { return LongToHandle(value); }
+
+}  // namespace
+
+void raiseToRealtimePriority() {
+  // Neither result is looked at: a user without the right gets the highest
+  // class Windows grants instead (high), which the start-up accepts. Threads
+  // made later start at their normal level within the class.
+  SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+}
+
+InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, {}) {}
+
+// A name without "Global\" lives in the user's session, which is one user on
+// one display: the display needs no part in it. The semaphore goes with the
+// last handle to it, so a copy that was killed never blocks the next start.
+InstanceGuard::InstanceGuard(const std::string& name, std::string_view /*display*/) {
+  HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, name.c_str());
+  if (!h) {
+    error_ = "CreateSemaphoreA failed with error " + std::to_string(GetLastError());
+    return;
+  }
+  created_ = true;
+  if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) {
+    fd_ = HandleToLong(h);
+  } else {
+    // Another copy holds the unit; this one takes nothing and gives nothing back.
+    CloseHandle(h);
+  }
+}
+
+InstanceGuard::~InstanceGuard() { release(); }
+
+void InstanceGuard::release() {
+  if (fd_ < 0) return;
+  HANDLE h = AsHandle(fd_);
+  ReleaseSemaphore(h, 1, nullptr);
+  CloseHandle(h);
+  fd_ = -1;
+}
+
+}  // namespace tk

@@ -1,0 +1,225 @@
+// Key messages into input events: the table of what each message becomes,
+// then real keys through the system's input queue (SendInput) into the open
+// window, read back through waitInput and the key state.
+#include <gtest/gtest.h>
+
+#include "toolkit/win32/win32_backend.h"
+#include "toolkit/win32/win32_keys.h"
+#include "toolkit/win32/tests/win32_test_support.h"
+
+namespace {
+
+using tk::InputEvent;
+
+// lParam of a key message: repeat count 1, the scan code, the extended flag
+// (bit 24) and the previous-state flag (bit 30).
+LPARAM KeyParam(UINT scan, bool extended, bool wasDown) {
+  return LPARAM(1) | (LPARAM(scan) << 16) | (extended ? LPARAM(1) << 24 : 0) | (wasDown ? LPARAM(1) << 30 : 0);
+}
+
+// A stand-in for ToAscii that says which key and Shift state it was asked about.
+std::string Echo(int vk, const BYTE* state) {
+  return std::string(1, static_cast<char>(vk)) + ((state[VK_SHIFT] & 0x80) ? "+shift" : "");
+}
+
+struct MessageCase {
+  const char* name;
+  UINT message;
+  WPARAM vk;
+  LPARAM lParam;
+  bool shiftHeld;
+  InputEvent::Kind kind;
+  bool repeat;
+  const char* typed;
+};
+
+class KeyMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(KeyMessages, BecomeTheirInputEvent) {
+  const MessageCase& c = GetParam();
+  BYTE state[256] = {};
+  if (c.shiftHeld) state[VK_SHIFT] = 0x80;
+  std::optional<InputEvent> e = tk::TranslateKeyMessage(c.message, c.vk, c.lParam, state, &Echo);
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, c.kind);
+  EXPECT_EQ(e->vk, static_cast<int>(c.vk));
+  EXPECT_EQ(e->repeat, c.repeat);
+  EXPECT_EQ(e->typed, c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyMessages,
+    ::testing::Values(
+        MessageCase{"LeftCtrlDown", WM_KEYDOWN, VK_CONTROL, KeyParam(0x1D, false, false), false, InputEvent::KeyDown,
+                    false, ""},
+        MessageCase{"RightCtrlDownIsVkControlToo", WM_KEYDOWN, VK_CONTROL, KeyParam(0x1D, true, false), false,
+                    InputEvent::KeyDown, false, ""},
+        MessageCase{"RepeatedLetter", WM_KEYDOWN, 'A', KeyParam(0x1E, false, true), false, InputEvent::KeyDown, true,
+                    ""},
+        MessageCase{"AltHeldKeyIsAKeyDown", WM_SYSKEYDOWN, 'B', KeyParam(0x30, false, false), false,
+                    InputEvent::KeyDown, false, ""},
+        MessageCase{"KeyUpTypesUnderTheStateOfTheRelease", WM_KEYUP, 'A', KeyParam(0x1E, false, true), true,
+                    InputEvent::KeyUp, false, "A+shift"},
+        MessageCase{"KeyUpWithoutShift", WM_KEYUP, 'A', KeyParam(0x1E, false, true), false, InputEvent::KeyUp, false,
+                    "A"},
+        MessageCase{"SystemKeyUp", WM_SYSKEYUP, VK_MENU, KeyParam(0x38, false, true), false, InputEvent::KeyUp, false,
+                    "\x12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyMessages, OtherMessagesAreNoKeys) {
+  BYTE state[256] = {};
+  EXPECT_FALSE(tk::TranslateKeyMessage(WM_CHAR, 'a', 0, state, &Echo).has_value());
+  EXPECT_FALSE(tk::TranslateKeyMessage(WM_PAINT, 0, 0, state, &Echo).has_value());
+}
+
+TEST(KeyMessages, BitTwentyFourTellsTheCtrlKeys) {
+  EXPECT_EQ(tk::SidedVk(VK_CONTROL, KeyParam(0x1D, false, false)), VK_LCONTROL);
+  EXPECT_EQ(tk::SidedVk(VK_CONTROL, KeyParam(0x1D, true, false)), VK_RCONTROL);
+  EXPECT_EQ(tk::SidedVk('A', KeyParam(0x1E, true, false)), 'A');
+}
+
+struct TypeCase {
+  const char* name;
+  int vk;
+  bool shift;
+  const char* typed;
+};
+
+class TypedText : public ::testing::TestWithParam<TypeCase> {};
+
+// The test machine's layout is the US one.
+TEST_P(TypedText, ToAsciiUnderTheKeyState) {
+  const TypeCase& c = GetParam();
+  BYTE state[256] = {};
+  if (c.shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+  EXPECT_EQ(tk::TypeKey(c.vk, state), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedText,
+                         ::testing::Values(TypeCase{"SmallLetter", 'Z', false, "z"},
+                                           TypeCase{"CapitalWithShift", 'Z', true, "Z"},
+                                           TypeCase{"Digit", '5', false, "5"},
+                                           TypeCase{"ShiftedDigit", '5', true, "%"},
+                                           TypeCase{"Space", VK_SPACE, false, " "},
+                                           TypeCase{"FunctionKeyTypesNothing", VK_F1, false, ""},
+                                           TypeCase{"CtrlTypesNothing", VK_CONTROL, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- real keys into the window ---
+
+class WindowKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window.open()) << window.error; }
+  win32_test::OpenWindow window;
+};
+
+TEST_F(WindowKeys, BothCtrlKeysArriveAsVkControlAndTheKeyStateTellsThemApart) {
+  win32_test::SendKey(VK_RCONTROL, true);
+  std::optional<InputEvent> down = window.nextEvent();
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->kind, InputEvent::KeyDown);
+  EXPECT_EQ(down->vk, VK_CONTROL);
+  EXPECT_TRUE(window.backend.keyDown(VK_RCONTROL));
+  EXPECT_FALSE(window.backend.keyDown(VK_LCONTROL));
+
+  win32_test::SendKey(VK_LCONTROL, true);
+  down = window.nextEvent();
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->vk, VK_CONTROL);
+  EXPECT_TRUE(window.backend.keyDown(VK_LCONTROL));
+
+  win32_test::SendKey(VK_RCONTROL, false);
+  std::optional<InputEvent> up = window.nextEvent();
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(up->kind, InputEvent::KeyUp);
+  EXPECT_EQ(up->vk, VK_CONTROL);
+  // The physical state now: right up, left still down.
+  EXPECT_FALSE(window.backend.keyDown(VK_RCONTROL));
+  EXPECT_TRUE(window.backend.keyDown(VK_LCONTROL));
+  win32_test::SendKey(VK_LCONTROL, false);
+  ASSERT_TRUE(window.nextEvent().has_value());
+  EXPECT_FALSE(window.backend.keyDown(VK_CONTROL));
+}
+
+TEST_F(WindowKeys, AKeyUpTypesUnderTheModifiersOfTheRelease) {
+  // Shift down, A down, Shift up, A up: the A's key-up types a small a, as
+  // the board reads the key when it comes up.
+  win32_test::SendKey(VK_LSHIFT, true);
+  win32_test::SendKey('A', true);
+  win32_test::SendKey(VK_LSHIFT, false);
+  win32_test::SendKey('A', false);
+  std::vector<InputEvent> events = window.events(4);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].vk, VK_SHIFT);
+  EXPECT_EQ(events[1].vk, 'A');
+  EXPECT_EQ(events[1].kind, InputEvent::KeyDown);
+  EXPECT_EQ(events[2].vk, VK_SHIFT);
+  EXPECT_EQ(events[2].kind, InputEvent::KeyUp);
+  EXPECT_EQ(events[3].vk, 'A');
+  EXPECT_EQ(events[3].kind, InputEvent::KeyUp);
+  EXPECT_EQ(events[3].typed, "a");
+
+  // And held through the release, Shift gives the capital.
+  win32_test::SendKey(VK_LSHIFT, true);
+  win32_test::SendKey('A', true);
+  win32_test::SendKey('A', false);
+  win32_test::SendKey(VK_LSHIFT, false);
+  events = window.events(4);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[2].vk, 'A');
+  EXPECT_EQ(events[2].typed, "A");
+}
+
+TEST_F(WindowKeys, AltKeysAreKeysAndOpenNoMenu) {
+  win32_test::SendKey(VK_LMENU, true);
+  win32_test::SendKey('B', true);
+  win32_test::SendKey('B', false);
+  win32_test::SendKey(VK_LMENU, false);
+  std::vector<InputEvent> events = window.events(4);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].vk, VK_MENU);
+  EXPECT_EQ(events[1].vk, 'B');
+  EXPECT_EQ(events[1].kind, InputEvent::KeyDown);
+  EXPECT_EQ(events[3].vk, VK_MENU);
+  EXPECT_EQ(events[3].kind, InputEvent::KeyUp);
+}
+
+TEST_F(WindowKeys, AKeyReleasedWhileAnotherWindowIsActiveSendsNoKeyUp) {
+  win32_test::SendKey(VK_LCONTROL, true);
+  std::optional<InputEvent> down = window.nextEvent();
+  ASSERT_TRUE(down.has_value());
+  ASSERT_EQ(down->kind, InputEvent::KeyDown);
+
+  // Another program's window takes the keyboard; the release goes there.
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  SetForegroundWindow(other);
+  SetFocus(other);
+  while (window.backend.waitInput(window.backend.counter() + window.backend.counterFrequency() / 10)) {
+  }
+  win32_test::SendKey(VK_LCONTROL, false);
+  int64_t until = window.backend.counter() + window.backend.counterFrequency() / 2;
+  while (auto e = window.backend.waitInput(until))
+    EXPECT_NE(e->kind, InputEvent::KeyUp) << "a key-up reached the window that had lost the keyboard";
+  // The pedal reads as up all the same: the key state is the physical one.
+  EXPECT_FALSE(window.backend.keyDown(VK_LCONTROL));
+  DestroyWindow(other);
+}
+
+TEST_F(WindowKeys, CloseIsARequestAndTheWindowStays) {
+  PostMessageA(window.backend.window(), WM_CLOSE, 0, 0);
+  std::optional<InputEvent> e = window.nextEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, InputEvent::CloseRequest);
+  EXPECT_TRUE(IsWindow(window.backend.window()));
+}
+
+TEST_F(WindowKeys, QuitIsTermination) {
+  PostQuitMessage(0);
+  std::optional<InputEvent> e = window.nextEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, InputEvent::Terminate);
+}
+
+}  // namespace

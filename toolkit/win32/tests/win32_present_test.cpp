@@ -1,0 +1,93 @@
+// Presenting: the frame's pixels reach the window exactly, only the area
+// asked for changes, and a repaint shows the last frame again.
+#include <gtest/gtest.h>
+
+#include "toolkit/bitmap.h"
+#include "toolkit/win32/tests/win32_test_support.h"
+
+namespace {
+
+// The window's pixels as 0x00BBGGRR, read back through its device context.
+std::vector<uint32_t> ReadWindow(HWND window, int w, int h) {
+  HDC dc = GetDC(window);
+  HDC mem = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  const auto* px = static_cast<const uint32_t*>(bits);
+  for (size_t i = 0; i < out.size(); ++i) {
+    uint32_t p = px[i];  // 0x00RRGGBB in a DIB
+    out[i] = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(window, dc);
+  return out;
+}
+
+// Every pixel a different colour in every row and column.
+tk::Bitmap Pattern(int w, int h) {
+  tk::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.setPixel(x, y, static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) | ((x & 0xFF) << 8) | ((y & 0xFF) << 16));
+  return b;
+}
+
+int Differences(const std::vector<uint32_t>& seen, const tk::Bitmap& expected, tk::Rect within) {
+  int n = 0;
+  for (int y = within.Top; y < within.Bottom; ++y)
+    for (int x = within.Left; x < within.Right; ++x)
+      if (seen[static_cast<size_t>(y) * expected.Width() + x] != expected.pixel(x, y)) ++n;
+  return n;
+}
+
+TEST(Present, TheWholeFrameArrivesPixelForPixel) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  tk::ScreenInfo s = w.backend.screen();
+  tk::Bitmap frame = Pattern(s.width, s.height);
+  w.backend.present(frame, tk::Rect{0, 0, s.width, s.height});
+  std::vector<uint32_t> seen = ReadWindow(w.backend.window(), s.width, s.height);
+  EXPECT_EQ(Differences(seen, frame, tk::Rect{0, 0, s.width, s.height}), 0);
+}
+
+TEST(Present, OnlyTheAreaChangesAndARepaintShowsTheLastFrame) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  tk::ScreenInfo s = w.backend.screen();
+  tk::Rect all{0, 0, s.width, s.height};
+  tk::Bitmap first = Pattern(s.width, s.height);
+  w.backend.present(first, all);
+  tk::Bitmap second(s.width, s.height);
+  second.fill(0x3366CC);
+  // An area off the origin, odd in size, as a lamp's picture is.
+  tk::Rect area{161, 193, 161 + 701, 193 + 385};
+  w.backend.present(second, area);
+  tk::Bitmap expected = first;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) expected.setPixel(x, y, 0x3366CC);
+  EXPECT_EQ(Differences(ReadWindow(w.backend.window(), s.width, s.height), expected, all), 0);
+
+  // Drawn over (as a box closed over it leaves it) and shown again: the
+  // window paints itself from what was presented.
+  HDC dc = GetDC(w.backend.window());
+  PatBlt(dc, 0, 0, s.width, s.height, BLACKNESS);
+  ReleaseDC(w.backend.window(), dc);
+  GdiFlush();
+  ASSERT_GT(Differences(ReadWindow(w.backend.window(), s.width, s.height), expected, all), 0);
+  InvalidateRect(w.backend.window(), nullptr, TRUE);
+  UpdateWindow(w.backend.window());
+  EXPECT_EQ(Differences(ReadWindow(w.backend.window(), s.width, s.height), expected, all), 0);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Waiting: a deadline is never cut short, input ends a wait at once, and the
+// machine's counter and version are read as the start-up checks them.
+#include <gtest/gtest.h>
+
+#include "toolkit/system.h"
+#include "toolkit/win32/tests/win32_test_support.h"
+
+namespace {
+
+class Deadlines : public ::testing::TestWithParam<double> {};
+
+// Across the blocking part and the polled last 2 ms.
+TEST_P(Deadlines, AWaitWithoutInputReturnsNoEarlierThanItsDeadline) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  for (int round = 0; round < 5; ++round) {
+    int64_t deadline = w.backend.counter() + static_cast<int64_t>(GetParam() * w.backend.counterFrequency() / 1000);
+    EXPECT_FALSE(w.backend.waitInput(deadline).has_value());
+    EXPECT_GE(w.backend.counter(), deadline);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Deadlines, ::testing::Values(0.3, 1.9, 2.5, 7.0, 40.0),
+                         [](const auto& info) { return "Ms" + std::to_string(static_cast<int>(info.param * 10)) + "Tenths"; });
+
+TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  PostMessageA(w.backend.window(), WM_KEYDOWN, VK_SPACE, 1);
+  int64_t distant = w.backend.counter() + 60 * w.backend.counterFrequency();
+  std::optional<tk::InputEvent> e = w.backend.waitInput(distant);
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->vk, VK_SPACE);
+  EXPECT_LT(w.backend.counter(), distant);
+}
+
+TEST(Waits, TheHighResolutionTimerIsUsedWhereTheSystemHasOne) {
+  tk::Win32Backend backend;
+  EXPECT_TRUE(backend.highResolutionTimer());
+}
+
+TEST(Machine, CounterScreenVersionAndPathAsTheChecksReadThem) {
+  tk::Win32Backend backend;
+  EXPECT_GT(backend.counterFrequency(), 0);
+  int64_t a = backend.counter();
+  EXPECT_GE(backend.counter(), a);
+  tk::ScreenInfo s = backend.screen();
+  EXPECT_EQ(s.width, 1024);
+  EXPECT_EQ(s.height, 768);
+  EXPECT_GE(s.bitsPerPixel, 24);
+  tk::VersionInfo v = backend.version();
+  EXPECT_TRUE(v.ok);
+  EXPECT_EQ(v.platformId, 2u);  // the NT family
+  std::string path = backend.executablePath();
+  EXPECT_NE(path.find(":\\"), std::string::npos) << path;
+  EXPECT_EQ(path.substr(path.size() - 15), "win32_tests.exe");
+  std::string dir = tk::ExtractFilePath(path);
+  EXPECT_EQ(dir, path.substr(0, path.size() - 15));
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "toolkit/win32/win32_backend.h"
+
+#include <algorithm>
+
+#include "toolkit/bitmap.h"
+#include "toolkit/system.h"
+
+namespace tk {
+
+namespace {
+
+constexpr const char* kWindowClass = "AmpelwacheWindow";
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// The executable's file name without directory and extension: the name the
+// platform gives a program before it sets a title of its own.
+std::string ProgramName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  auto dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+BITMAPINFO TopDown32(int w, int h) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;  // negative: the first row is the top one
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend() {
+  LARGE_INTEGER f{};
+  if (::QueryPerformanceFrequency(&f)) frequency_ = f.QuadPart;
+  // The high-resolution kind wakes within a fraction of a millisecond on
+  // Windows 10 (1803) and later; older systems have only the plain one.
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  highResolutionTimer_ = timer_ != nullptr;
+  if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+}
+
+Win32Backend::~Win32Backend() {
+  if (window_) DestroyWindow(window_);
+  if (timer_) CloseHandle(timer_);
+}
+
+int64_t Win32Backend::counter() {
+  LARGE_INTEGER c{};
+  ::QueryPerformanceCounter(&c);
+  return c.QuadPart;
+}
+
+int64_t Win32Backend::counterFrequency() { return frequency_; }
+
+ScreenInfo Win32Backend::screen() {
+  ScreenInfo s;
+  s.width = GetSystemMetrics(SM_CXSCREEN);
+  s.height = GetSystemMetrics(SM_CYSCREEN);
+  HWND active = GetActiveWindow();
+  HDC dc = GetDC(active);
+  if (dc) {
+    s.bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
+    ReleaseDC(active, dc);
+  }
+  return s;
+}
+
+VersionInfo Win32Backend::version() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;  // 148
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&info)) return {};
+#pragma GCC diagnostic pop
+  return {true, info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+}
+
+bool Win32Backend::openWindow(std::string_view title, std::string& error) {
+  if (window_) return true;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Win32Backend::WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = nullptr;  // no pointer over the board (WM_SETCURSOR decides)
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = kWindowClass;
+  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    error = "the window class cannot be registered (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  int w = GetSystemMetrics(SM_CXSCREEN);
+  int h = GetSystemMetrics(SM_CYSCREEN);
+  copy_.assign(static_cast<size_t>(w) * h, 0u);
+  copyW_ = w;
+  copyH_ = h;
+  std::string name(title);
+  cursorShown_ = false;
+  window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, name.c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr,
+                            instance, this);
+  if (!window_) {
+    error = "the window cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  UpdateWindow(window_);
+  return true;
+}
+
+void Win32Backend::raiseWindow() {
+  if (!window_) return;
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(window_);
+}
+
+LRESULT CALLBACK Win32Backend::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self || self->window_ != hwnd) {
+    // Messages of the creation itself, before window_ is set.
+    if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+      SetCursor(nullptr);
+      return TRUE;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  return self->handleWindowMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Backend::handleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      // A request the program answers, as on Linux; the window stays.
+      events_.push_back(InputEvent{InputEvent::CloseRequest, 0, false, {}});
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        SetCursor(cursorShown_ ? LoadCursor(nullptr, IDC_ARROW) : nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_ERASEBKGND:
+      return 1;  // the copy covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window_, &ps);
+      paintFromCopy(ps.rcPaint);
+      EndPaint(window_, &ps);
+      return 0;
+    }
+    case WM_ACTIVATEAPP:
+    case WM_KILLFOCUS:
+      // Keys released while another window has the keyboard send no key-up;
+      // nor does the program make one up: the pedals are read from the key
+      // state when the next message is handled, as on Linux.
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+void Win32Backend::paintFromCopy(const RECT& r) {
+  if (copy_.empty()) return;
+  RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, copyW_),
+         std::min<LONG>(r.bottom, copyH_)};
+  if (c.right <= c.left || c.bottom <= c.top) return;
+  HDC dc = GetDC(window_);
+  // The DIB handed over starts at the area's first row: how GDI counts a
+  // source row of a top-down DIB then does not matter (implementations
+  // differ there), only the column.
+  int rows = c.bottom - c.top;
+  BITMAPINFO info = TopDown32(copyW_, rows);
+  SetDIBitsToDevice(dc, c.left, c.top, c.right - c.left, rows, c.left, 0, 0, rows,
+                    copy_.data() + static_cast<size_t>(c.top) * copyW_, &info, DIB_RGB_COLORS);
+  ReleaseDC(window_, dc);
+}
+
+void Win32Backend::present(const Bitmap& frame, Rect area) {
+  if (!window_) return;
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()}).intersect(Rect{0, 0, copyW_, copyH_});
+  if (r.empty()) return;
+  // 24 to 32 bits here: GDI hands a 32-bit DIB to a true-colour display as
+  // it is, where a 24-bit one is converted on the way (twice the time).
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
+    uint32_t* dst = copy_.data() + static_cast<size_t>(y) * copyW_ + r.Left;
+    for (int x = r.Left; x < r.Right; ++x, src += 3)
+      *dst++ = uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16);
+  }
+  RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+  paintFromCopy(rect);
+  ValidateRect(window_, &rect);
+  GdiFlush();
+  // Under Wine the drawing leaves for the X server at the next message wait.
+  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+void Win32Backend::beep() { ::MessageBeep(0); }
+
+void Win32Backend::messageBox(std::string_view text) {
+  std::string title = ProgramName(executablePath());
+  // Owned by the board's window when there is one, so it shows above that
+  // top-most window; centred either way. Enter closes it.
+  UINT flags = MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
+  if (GetACP() == 1252) {
+    std::string body(text);
+    MessageBoxA(window_, body.c_str(), title.c_str(), flags);
+  } else {
+    // Another code page would show other characters for the same bytes.
+    MessageBoxW(window_, Cp1252ToWide(text).c_str(), Cp1252ToWide(title).c_str(), flags);
+  }
+}
+
+void Win32Backend::showCursor(bool shown) {
+  cursorShown_ = shown;
+  SetCursor(shown ? LoadCursor(nullptr, IDC_ARROW) : nullptr);
+}
+
+std::string Win32Backend::executablePath() {
+  std::vector<char> buf(MAX_PATH);
+  for (;;) {
+    DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) {
+      pathError_ = "GetModuleFileNameA failed with error " + std::to_string(GetLastError());
+      return {};
+    }
+    if (n < buf.size()) return std::string(buf.data(), n);
+    buf.resize(buf.size() * 2);
+  }
+}
+
+void Win32Backend::drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text,
+                            Alignment align, Layout layout) {
+  text_.drawText(target, box, clip, font, text, align, layout);
+}
+
+Point Win32Backend::textExtent(const Font& font, std::string_view text) { return text_.textExtent(font, text); }
+
+}  // namespace tk

@@ -1,0 +1,101 @@
+// tk::Win32Backend: the real machine through plain Win32 and GDI - one
+// WS_POPUP, WS_EX_TOPMOST window over the primary screen, the keyboard's
+// messages, the performance counter, MessageBeep, MessageBoxA and GDI text.
+//
+// Index:
+//   Win32Backend  - every slot of tk::Backend
+//   present       - the frame into a 32-bit screen copy, then SetDIBitsToDevice
+//                   from that top-down DIB; the copy also answers WM_PAINT
+//   waitInput     - (win32_wait.cpp) the message queue and a high-resolution
+//                   waitable timer until 2 ms before a deadline, then polling
+#pragma once
+
+#include "toolkit/win32/windows_api.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/win32/win32_text.h"
+
+namespace tk {
+
+class Win32Backend : public Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  // QueryPerformanceCounter and QueryPerformanceFrequency.
+  int64_t counter() override;
+  int64_t counterFrequency() override;
+
+  // GetSystemMetrics for the primary screen's size; GetDeviceCaps(BITSPIXEL)
+  // on the device context of the active window (none yet: the screen's).
+  ScreenInfo screen() override;
+  // GetVersionExA's fields.
+  VersionInfo version() override;
+
+  // A WS_POPUP window, WS_EX_TOPMOST, at (0, 0) with the primary screen's
+  // size, in front with the keyboard, without pointer.
+  bool openWindow(std::string_view title, std::string& error) override;
+  void raiseWindow() override;
+
+  std::optional<InputEvent> waitInput(int64_t deadline) override;
+  // GetAsyncKeyState, after the messages that have arrived were taken in.
+  bool keyDown(int vk) override;
+
+  // Returns once the pixels are on their way to the display: after GdiFlush
+  // and a look at the message queue (under Wine the drawing reaches the X
+  // server only at the thread's next message wait).
+  void present(const Bitmap& frame, Rect area) override;
+
+  void beep() override;  // MessageBeep(0)
+  // MessageBoxA with one OK button, no icon, centred, titled with the
+  // executable's name (the program's title before it sets one).
+  void messageBox(std::string_view text) override;
+  void showCursor(bool shown) override;
+  // GetModuleFileNameA (under Wine a path on drive Z:); "" when it fails,
+  // and executablePathError gives its error code.
+  std::string executablePath() override;
+  std::string executablePathError() override { return pathError_; }
+
+  void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
+                Layout layout) override;
+  Point textExtent(const Font& font, std::string_view text) override;
+
+  // For tests and harnesses.
+  HWND window() const { return window_; }
+  GdiTextRenderer& text() { return text_; }
+  bool highResolutionTimer() const { return highResolutionTimer_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Takes every message waiting in the thread's queue: key messages become
+  // events, the others are dispatched to their windows.
+  void pumpMessages();
+  // Blocks until a message arrives or the counter reaches until.
+  void block(int64_t until);
+  void paintFromCopy(const RECT& r);
+
+  int64_t frequency_ = 0;
+  HANDLE timer_ = nullptr;  // the waitable timer of the blocking waits
+  bool highResolutionTimer_ = false;
+  HWND window_ = nullptr;
+  bool cursorShown_ = true;
+  bool quitSeen_ = false;
+  std::string pathError_;
+  std::deque<InputEvent> events_;
+  GdiTextRenderer text_;
+  // The screen as last presented, 32 bits a pixel, top row first.
+  std::vector<uint32_t> copy_;
+  int copyW_ = 0, copyH_ = 0;
+};
+
+}  // namespace tk

@@ -1,0 +1,50 @@
+#include "toolkit/win32/win32_keys.h"
+
+#include "toolkit/types.h"
+
+namespace tk {
+
+namespace {
+
+constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
+constexpr LPARAM kPreviousStateBit = LPARAM(1) << 30;  // the key was already down: a repeat
+
+}  // namespace
+
+std::string TypeKey(int vk, const BYTE* keyState) {
+  UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
+  WORD out[2] = {0, 0};
+  int n = ToAscii(static_cast<UINT>(vk), scan, keyState, out, 0);
+  // A dead key (n < 0) types nothing itself; the layout keeps its accent for
+  // the next key, which then types the accented letter.
+  if (n < 0) return {};
+  std::string typed;
+  for (int i = 0; i < n && i < 2; ++i) typed += static_cast<char>(out[i] & 0xFF);
+  return typed;
+}
+
+bool IsKeyMessage(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+int SidedVk(WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_CONTROL) return static_cast<int>(wParam);
+  return (lParam & kExtendedBit) ? VK_RCONTROL : VK_LCONTROL;
+}
+
+std::optional<InputEvent> TranslateKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, const BYTE* keyState,
+                                              TypeKeyFn type) {
+  if (!IsKeyMessage(message)) return std::nullopt;
+  InputEvent e;
+  e.vk = static_cast<int>(wParam & 0xFF);
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    e.kind = InputEvent::KeyDown;
+    e.repeat = (lParam & kPreviousStateBit) != 0;
+  } else {
+    e.kind = InputEvent::KeyUp;
+    e.typed = type(e.vk, keyState);
+  }
+  return e;
+}
+
+}  // namespace tk
