@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ struct FileInfo {
 };
 
 enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+
+// The reading loop both platforms share, for a file that had sizeHint bytes
+// when it was opened: reads to its end into out, never more than limit bytes.
+// readSome(buffer, count) reads at most count bytes and gives how many (0 at
+// the end, negative on failure). Ok, TooLarge, or Failed (also when memory
+// runs out), with out empty unless Ok.
+ReadStatus ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
+                      const std::function<int64_t(char* buffer, size_t count)>& readSome);
 
 struct FileContent {
   ReadStatus status = ReadStatus::Missing;

@@ -85,47 +85,15 @@ FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const
   content.status = ReadStatus::Failed;
   struct stat st {};
   if (::fstat(FdOf(fd), &st) != 0 || !S_ISREG(st.st_mode)) return content;
-  if (static_cast<uint64_t>(st.st_size) > limit) {
-    content.status = ReadStatus::TooLarge;
-    return content;
-  }
-  try {
-    std::string& out = content.bytes;
-    out.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t have = 0;
+  content.status = ReadWithin(static_cast<uint64_t>(st.st_size), limit, content.bytes, [&](char* buffer, size_t count) {
     for (;;) {
-      // One byte more than the size: a file that grows meanwhile is seen.
-      if (have == out.size()) {
-        if (out.size() > limit) {
-          content.status = ReadStatus::TooLarge;
-          out.clear();
-          return content;
-        }
-        out.resize(std::min<uint64_t>(limit + 1, out.size() * 2));
-      }
-      ssize_t n = calls_->read(FdOf(fd), out.data() + have, out.size() - have);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        out.clear();
-        return content;
-      }
-      have += static_cast<size_t>(n);
+      ssize_t n = calls_->read(FdOf(fd), buffer, count);
+      if (n >= 0 || errno != EINTR) return static_cast<int64_t>(n);
     }
-    if (have > limit) {
-      content.status = ReadStatus::TooLarge;
-      out.clear();
-      return content;
-    }
-    out.resize(have);
-  } catch (const std::bad_alloc&) {
-    // Less memory than the limit allows for: the file cannot be read here.
-    content.bytes = std::string();
-    return content;
-  }
+  });
+  if (content.status != ReadStatus::Ok) return content;
   content.info = InfoFrom(st);
   content.info.size = content.bytes.size();
-  content.status = ReadStatus::Ok;
   return content;
 }
 

@@ -88,46 +88,15 @@ FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const
       (i.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return content;
   FileInfo info = InfoFrom(i);
-  if (info.size > limit) {
-    content.status = ReadStatus::TooLarge;
-    return content;
-  }
-  try {
-    std::string& out = content.bytes;
-    out.resize(static_cast<size_t>(info.size) + 1);
-    size_t have = 0;
-    for (;;) {
-      // One byte more than the size: a file that grows meanwhile is seen.
-      if (have == out.size()) {
-        if (out.size() > limit) {
-          content.status = ReadStatus::TooLarge;
-          out.clear();
-          return content;
-        }
-        out.resize(std::min<uint64_t>(limit + 1, out.size() * 2));
-      }
-      DWORD want = static_cast<DWORD>(std::min<size_t>(out.size() - have, 1u << 24));
-      DWORD n = 0;
-      if (!calls_->ReadFile(Native(h), out.data() + have, want, &n, nullptr)) {
-        out.clear();
-        return content;
-      }
-      if (n == 0) break;
-      have += n;
-    }
-    if (have > limit) {
-      content.status = ReadStatus::TooLarge;
-      out.clear();
-      return content;
-    }
-    out.resize(have);
-  } catch (const std::bad_alloc&) {
-    content.bytes = std::string();
-    return content;
-  }
+  content.status = ReadWithin(info.size, limit, content.bytes, [&](char* buffer, size_t count) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(count, 1u << 24));
+    DWORD n = 0;
+    if (!calls_->ReadFile(Native(h), buffer, want, &n, nullptr)) return int64_t{-1};
+    return static_cast<int64_t>(n);
+  });
+  if (content.status != ReadStatus::Ok) return content;
   content.info = info;
   content.info.size = content.bytes.size();
-  content.status = ReadStatus::Ok;
   return content;
 }
 
