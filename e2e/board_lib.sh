@@ -12,6 +12,7 @@
 #   bl_pedal down|up left|right
 #   bl_wait_ready              the board ready (red lamp dark), showing nothing / 999
 #   bl_trial N [right|play]    one trial, checked on the screen (see there)
+#   bl_play_measured MIN       trials played as asked until MIN are done and one was measured
 #   bl_quit                    Escape, then the program must end with exit code 0
 #   bl_profile                 decodes the profile file beside the program (tools/profile.py)
 
@@ -232,4 +233,20 @@ bl_trial() {
   bl_display "$BL_SHOT"
   [ "$BL_LABEL1" = "$shown" ] && [ "$BL_LABEL2" = "$want" ] ||
     e2e_fail "trial $trial: the ready board shows '$BL_LABEL1' / '$BL_LABEL2', expected '$shown' / $want"
+}
+
+# bl_play_measured MIN: trials played as the lamps ask (bl_trial play) until
+# at least MIN are done and one of them was measured, at most 12. Sets
+# BL_OUTCOMES (each trial's display) and BL_AVERAGE (the average then).
+bl_play_measured() {
+  local min="$1" trial measured=""
+  BL_OUTCOMES=()
+  for trial in $(seq 1 12); do
+    bl_trial "$trial" play
+    BL_OUTCOMES+=("$BL_OUTCOME")
+    [[ "$BL_OUTCOME" =~ ^[0-9]+$ ]] && measured=1
+    [ -n "$measured" ] && [ "$trial" -ge "$min" ] && break
+  done
+  [ -n "$measured" ] || e2e_fail "no trial was measured in 12 trials ($BL_LATE ran out of time): ${BL_OUTCOMES[*]}"
+  BL_AVERAGE=$((BL_TOTAL / BL_COUNT))
 }

@@ -19,16 +19,9 @@ e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache
 bl_enter ZORRO 12345
 bl_wait_ready
 
-outcomes=()
-measured=""
-for trial in $(seq 1 12); do
-  bl_trial "$trial" play
-  outcomes+=("$BL_OUTCOME")
-  [[ "$BL_OUTCOME" =~ ^[0-9]+$ ]] && measured=1
-  [ -n "$measured" ] && [ "$trial" -ge 2 ] && break
-done
-[ -n "$measured" ] || e2e_fail "no trial was measured in 12 trials ($BL_LATE ran out of time): ${outcomes[*]}"
-average=$((BL_TOTAL / BL_COUNT))
+bl_play_measured 2
+outcomes=("${BL_OUTCOMES[@]}")
+average="$BL_AVERAGE"
 
 kill -KILL "$xvfb"
 e2e_wait_exit "$E2E_PID" 5 || e2e_fail "the program still runs 5 s after the X server died"

@@ -31,16 +31,9 @@ bl_wait_ready
 [ -f "$profile" ] || e2e_fail "no profile file after the registration"
 
 # Played as asked: release the pedal of a single lamp, hold through the rest.
-outcomes=()
-measured=""
-for trial in $(seq 1 12); do
-  bl_trial "$trial" play
-  outcomes+=("$BL_OUTCOME")
-  [[ "$BL_OUTCOME" =~ ^[0-9]+$ ]] && measured=1
-  [ -n "$measured" ] && [ "$trial" -ge 3 ] && break
-done
-[ -n "$measured" ] || e2e_fail "no trial was measured in 12 trials ($BL_LATE ran out of time): ${outcomes[*]}"
-average=$((BL_TOTAL / BL_COUNT))
+bl_play_measured 3
+outcomes=("${BL_OUTCOMES[@]}")
+average="$BL_AVERAGE"
 [ "$average" -lt 999 ] || e2e_fail "a measured trial left the average at $average"
 
 # The best list: the average ranks first in a fresh list, so row 0 shows it

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "check/stats.h"
+
 namespace bench {
 
 // The p-th percentile (0 .. 100) by linear interpolation between the closest
-// ranks of the sorted samples (p 50 is the usual median). NaN when empty.
-double Percentile(std::vector<double> samples, double p);
+// ranks of the sorted samples: the machine check's own, so the benchmarks and
+// the check count alike.
+using check::Percentile;
 inline double Median(std::vector<double> samples) { return Percentile(std::move(samples), 50); }
 
 // One named series a line: "name v1 v2 ...". Appends to the file.
