@@ -375,6 +375,28 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   }
 }
 
+// Both pedals pressed in the very moment a key closes the list (queued in
+// the same poll): the board is active again once the list has closed, so
+// the press arms a trial as any press on the ready board does.
+TEST_F(TrialsTest, PedalsPressedRightBehindTheListsClosingKeyArmATrial) {
+  run.tapKey('B', "b");
+  run.advanceBy(200);
+  ASSERT_TRUE(List().Visible());
+  double closing = run.now() + 20;
+  run.tapKey('X', "x");  // released at closing
+  run.backend.keyDownAt(closing, tk::VK_LCONTROL);
+  run.backend.keyDownAt(closing, tk::VK_RCONTROL);
+  run.advanceTo(closing + 5);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_TRUE(State().BoardFlags.WaitingForLamps);
+  EXPECT_TRUE(Board().Timer1->running());
+  EXPECT_EQ(State().TrialCount, 2u);
+  ASSERT_TRUE(run.advanceToOnset());
+  run.releaseLeft();
+  run.releaseRight();
+  run.advanceBy(1200);
+}
+
 // A pedal released with no trial armed (both pedals went down while the best
 // list showed, so no trial was armed) is no reaction to the last trial's
 // lamps: it changes nothing, the next trial runs normally, and Escape saves

@@ -84,6 +84,14 @@ void Application::ProcessMessages() {
   }
 }
 
+bool Application::processOneMessage() {
+  LoopGuard guard(*this);
+  Msg msg;
+  if (!nextMessage(msg)) return false;
+  handleMessage(msg);
+  return true;
+}
+
 void Application::Terminate() {
   if (quitPosted_) return;
   quitPosted_ = true;

@@ -4,6 +4,7 @@
 //   Msg                 - one message of the queue (keys, timer ticks, quit)
 //   OnMessage           - the hook: sees every message before dispatch, in every loop
 //   ProcessMessages     - handles all pending messages, then paints what is invalid
+//   processOneMessage   - handles the next pending message only (modal loops)
 //   Run                 - shows the main form, loops until terminated, destroys forms
 //   Terminate           - posts the quit message; Terminated() once it was met
 //   waitForWork         - blocks until input, the next timer or a deadline
@@ -72,6 +73,9 @@ class Application {
   // Returns false when the window could not be opened.
   bool Run();
   void ProcessMessages();
+  // Handles the next pending message, if any, as ProcessMessages would, and
+  // says whether there was one (the modal loop's step).
+  bool processOneMessage();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
