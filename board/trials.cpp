@@ -164,6 +164,13 @@ void TForm1::MeasureReaction() {
   if (!(ms >= 0)) ms = 0;
   if (ms > std::numeric_limits<uint32_t>::max()) ms = std::numeric_limits<uint32_t>::max();
   uint32_t time = static_cast<uint32_t>(ms);
+  // The window's tick can come late on a busy machine; a release measured
+  // past the window is too late all the same. Its timer is stopped above, so
+  // the error is recorded as a miss.
+  if (time > kResponseWindowMs) {
+    TrialError();
+    return;
+  }
   state.Display = tk::UIntToStr(time);
   ScoreResult(time);
   state.DisplayShown = true;

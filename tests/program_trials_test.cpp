@@ -349,6 +349,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeasuredTime,
                                            RoundingCase{"HalfToEvenUp", 251.5, "252"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The response window's tick can come late (a busy machine, the emulator's
+// timers). A release is judged by its measured time all the same: past
+// 999 ms it is a miss, whatever the timer did.
+struct LateCase {
+  const char* name;
+  double afterMs;
+  const char* shown;
+  TrialOutcome outcome;
+};
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class DecidedTrials : public TrialReport {
+ public:
+  void trialDecided(const DecidedTrial& trial) override { trials.push_back(trial); }
+  std::vector<DecidedTrial> trials;
+};
+
+class ReleaseWithTheWindowsTickHeldBack : public TrialsTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(ReleaseWithTheWindowsTickHeldBack, IsJudgedByItsMeasuredTime) {
+  const LateCase& c = GetParam();
+  DecidedTrials decided;
+  Board().reportTrialsTo(&decided);
+  // Hold patterns pass until one asks for a release.
+  for (int i = 0; i < 40 && State().LampPattern != 1 && State().LampPattern != 2; ++i) {
+    if (i > 0) {
+      run.advanceBy(1100);
+      run.releaseLeft();
+      run.releaseRight();
+      run.advanceBy(200);
+    }
+    run.pressBothPedals();
+    ASSERT_TRUE(run.advanceToOnset());
+  }
+  const int pattern = State().LampPattern;
+  ASSERT_TRUE(pattern == 1 || pattern == 2);
+  const uint32_t total = State().TotalMs, count = State().TrialCount;
+  const int beeps = run.backend.beeps();
+  const size_t before = decided.trials.size();
+  const double onset = run.onsetMs();
+  Board().Timer2->setInterval(3000);  // the tick is held back past the release
+  run.advanceTo(onset + c.afterMs);
+  if (pattern == 1)
+    run.releaseLeft();
+  else
+    run.releaseRight();
+  run.advanceTo(onset + c.afterMs + 10);
+  EXPECT_EQ(State().Display, c.shown);
+  EXPECT_FALSE(Board().Timer2->running());
+  const bool hit = c.outcome == TrialOutcome::Hit;
+  EXPECT_EQ(State().GreenLit, hit);
+  EXPECT_EQ(State().RedLit, !hit);
+  EXPECT_EQ(State().TrialCount, count);
+  EXPECT_EQ(State().TotalMs, total + 999u);  // a hit of 999 ms, or an error's 999
+  EXPECT_EQ(run.backend.beeps(), beeps + (hit ? 0 : 1));
+  ASSERT_EQ(decided.trials.size(), before + 1);
+  EXPECT_EQ(decided.trials.back().outcome, c.outcome);
+  EXPECT_EQ(decided.trials.back().reactionUs.has_value(), hit);
+  // The held-back tick, when it comes, finds the trial decided.
+  run.advanceTo(onset + 3500);
+  EXPECT_EQ(run.backend.beeps(), beeps + (hit ? 0 : 1));
+  EXPECT_EQ(decided.trials.size(), before + 1);
+  run.releaseLeft();
+  run.releaseRight();
+  run.advanceBy(200);
+  Board().reportTrialsTo(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseWithTheWindowsTickHeldBack,
+                         ::testing::Values(LateCase{"JustInsideIsAHit", 999.4, "999", TrialOutcome::Hit},
+                                           LateCase{"RoundedPastTheWindowIsAMiss", 999.6, "Fehler",
+                                                    TrialOutcome::Miss},
+                                           LateCase{"WellPastTheWindowIsAMiss", 1005, "Fehler", TrialOutcome::Miss}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   run.tapKey('B', "b");  // the list opens at the release of B
   run.advanceBy(200);
