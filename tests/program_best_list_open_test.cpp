@@ -237,6 +237,7 @@ struct BehindCase {
   double gapMs;
   bool programEnds;  // otherwise the list is open again
 };
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.label; }
 
 class KeyBehindTheClosingKey : public OpenedList, public ::testing::WithParamInterface<BehindCase> {};
 
