@@ -73,6 +73,10 @@ class TForm1 : public tk::Form {
   void LeftPedalUp();
   void RightPedalUp();
   void PedalsUp();
+  // The window has the keyboard back: a trial under way is void, the board
+  // ready again once both pedals are up.
+  void KeyboardRegained();
+  void VoidTrial();
   void MeasureReaction();
   void TrialError();
   void ScoreResult(int64_t value);

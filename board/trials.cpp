@@ -32,6 +32,10 @@ bool LeftPedalHeld() { return tk::GetAsyncKeyState(tk::VK_LCONTROL) < 0; }
 bool RightPedalHeld() { return tk::GetAsyncKeyState(tk::VK_RCONTROL) < 0; }
 
 void TForm1::PedalMessage(tk::Msg& Msg, bool& Handled) {
+  if (Msg.message == tk::WM_SETFOCUS) {
+    KeyboardRegained();
+    return;
+  }
   if (Msg.wParam != static_cast<uintptr_t>(tk::VK_CONTROL)) return;
   if (state.Phase != 2) return;
   if (state.BestListShown) return;
@@ -151,6 +155,34 @@ void TForm1::PedalsUp() {
   state.BoardFlags.ErrorShown = false;
   // Before the start-up has handed Timer1 over, the board stays locked.
   if (state.BoardReady) state.BoardFlags.TrialArmed = false;
+}
+
+void TForm1::KeyboardRegained() {
+  // While another window had the keyboard the pedals sent nothing here: what
+  // they did then is unknown, so the trial under way is void and the board
+  // starts again from the pedals as they are now.
+  if (state.Phase != 2 || !state.BoardReady || state.BestListShown) return;
+  if (TrialUndecided(state, *Timer2)) VoidTrial();
+  HideYellows();
+  state.RedLit = false;
+  state.GreenLit = false;
+  state.BoardFlags.ErrorShown = false;
+  state.LampPattern = 0;
+  ShowState();
+  // The next trial is armed from both pedals up, as after any trial.
+  if (LeftPedalHeld() || RightPedalHeld())
+    AwaitPedalsUp();
+  else
+    state.BoardFlags.TrialArmed = false;
+}
+
+void TForm1::VoidTrial() {
+  // No score, no record: the trial's arming is taken back.
+  Timer1->setInterval(0);
+  Timer2->setInterval(0);
+  SetTimedWindow(false);
+  state.BoardFlags.WaitingForLamps = false;
+  if (state.TrialCount > 1) --state.TrialCount;
 }
 
 void TForm1::MeasureReaction() {

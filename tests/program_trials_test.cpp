@@ -424,6 +424,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReleaseWithTheWindowsTickHeldBack,
                                            LateCase{"WellPastTheWindowIsAMiss", 1005, "Fehler", TrialOutcome::Miss}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another window takes the keyboard while both pedals are down; the pedals
+// are lifted there (no key event reaches the board) and the player comes
+// back. A trial still undecided then is void: no score, no record line. The
+// board is ready again, all lamps out, and the next trial plays normally.
+// What happened while the keyboard was away stays: a window that ran out
+// then was decided then.
+enum class Away { BeforeTheLamps, UnderTheLamps, AfterTheDecision, PastTheWindow };
+struct FocusCase {
+  const char* name;
+  Away away;
+  bool pedalsHeldAtReturn;  // pressed again (or held) while away
+  bool voided;
+};
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyboardAwayMidTrial : public TrialsTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KeyboardAwayMidTrial, VoidsAnUndecidedTrialAndReadiesTheBoard) {
+  const FocusCase& c = GetParam();
+  DecidedTrials decided;
+  Board().reportTrialsTo(&decided);
+  const uint32_t total = State().TotalMs, count = State().TrialCount, average = State().CurrentAverage;
+  const int beeps = run.backend.beeps();
+  run.pressBothPedals();
+  double awayAt = run.now() + 50;  // every wait is 100 ms at the least
+  if (c.away != Away::BeforeTheLamps) {
+    ASSERT_TRUE(run.advanceToOnset());
+    const int pattern = State().LampPattern;
+    awayAt = run.onsetMs() + 100;
+    if (c.away == Away::AfterTheDecision) {
+      run.advanceTo(awayAt);
+      if (pattern == 1) run.releaseLeft();
+      if (pattern == 2) run.releaseRight();
+      awayAt = run.onsetMs() + 1100;  // a hold pattern passes at the window's end
+    }
+  }
+  run.advanceTo(awayAt);
+  ASSERT_EQ(State().TrialCount, count + 1);
+  // The keyboard is elsewhere: the pedals go up without a word to the board.
+  run.backend.setPhysicalKey(tk::VK_LCONTROL, c.pedalsHeldAtReturn);
+  run.backend.setPhysicalKey(tk::VK_RCONTROL, c.pedalsHeldAtReturn);
+  const double back = awayAt + (c.away == Away::PastTheWindow ? 1500 : 30);
+  run.backend.focusGainedAt(back);
+  run.advanceTo(back + 10);
+  const bool yellow = State().YellowLit[0] || State().YellowLit[1] || State().YellowLit[2];
+  EXPECT_FALSE(yellow || State().GreenLit || State().RedLit) << "a lamp of the old trial is still lit";
+  EXPECT_FALSE(Board().gruen->Visible());
+  EXPECT_FALSE(Board().Timer1->running());
+  EXPECT_FALSE(Board().Timer2->running());
+  if (c.voided) {
+    EXPECT_EQ(State().TrialCount, count);
+    EXPECT_EQ(State().TotalMs, total);
+    EXPECT_EQ(State().CurrentAverage, average);
+    EXPECT_EQ(decided.trials.size(), 0u);
+    EXPECT_EQ(run.backend.beeps(), beeps);
+  } else {
+    EXPECT_EQ(decided.trials.size(), 1u);
+  }
+  if (c.pedalsHeldAtReturn) {
+    // Held pedals arm nothing: the next trial starts from both up.
+    EXPECT_TRUE(State().BoardFlags.TrialArmed);
+    run.advanceBy(2000);
+    EXPECT_FALSE(State().BoardFlags.WaitingForLamps);
+    run.releaseLeft();
+    run.releaseRight();
+    run.advanceBy(20);
+  }
+  EXPECT_FALSE(State().BoardFlags.TrialArmed) << "the board is not ready";
+  const size_t before = decided.trials.size();
+  const uint32_t countBefore = State().TrialCount;
+  TrialRecord next = PlayTrial(run, Expected);
+  ASSERT_EQ(decided.trials.size(), before + 1);
+  if (next.pattern <= 2) {
+    EXPECT_EQ(next.label1, "250");
+    EXPECT_EQ(decided.trials.back().outcome, TrialOutcome::Hit);
+    EXPECT_EQ(State().TrialCount, countBefore + 1);
+  } else {
+    EXPECT_EQ(next.label1, "- - -");
+    EXPECT_EQ(decided.trials.back().outcome, TrialOutcome::HoldPassed);
+    EXPECT_EQ(State().TrialCount, countBefore);
+  }
+  Board().reportTrialsTo(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardAwayMidTrial,
+    ::testing::Values(FocusCase{"BeforeTheLampsPedalsUp", Away::BeforeTheLamps, false, true},
+                      FocusCase{"BeforeTheLampsPedalsHeld", Away::BeforeTheLamps, true, true},
+                      FocusCase{"UnderTheLampsPedalsUp", Away::UnderTheLamps, false, true},
+                      FocusCase{"UnderTheLampsPedalsHeld", Away::UnderTheLamps, true, true},
+                      FocusCase{"AfterTheDecisionPedalsUp", Away::AfterTheDecision, false, false},
+                      FocusCase{"WindowRanOutWhileAwayStaysDecided", Away::PastTheWindow, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   run.tapKey('B', "b");  // the list opens at the release of B
   run.advanceBy(200);

@@ -145,6 +145,14 @@ void Application::enqueue(const InputEvent& ev) {
     case InputEvent::CloseRequest:
       // The window offers no close command: a close request does nothing.
       break;
+    case InputEvent::FocusGained: {
+      // Only the hook sees it (no form handles it): keys went elsewhere for a
+      // while, and whoever reads them may have to look at the keys' state now.
+      Msg m;
+      m.message = WM_SETFOCUS;
+      queue_.push_back(std::move(m));
+      break;
+    }
     case InputEvent::Terminate:
       if (OnTerminateRequest)
         OnTerminateRequest();
