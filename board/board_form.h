@@ -14,6 +14,7 @@
 
 #include "board/board_state.h"
 #include "board/trial_report.h"
+#include "board/trial_rules.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/control.h"
@@ -65,23 +66,18 @@ class TForm1 : public tk::Form {
   void Timer1Timer(tk::Timer* Sender);
   void Timer2Timer(tk::Timer* Sender);
 
-  // The trial controller.
+  // The trial controller: each handler calls its rule (trial_rules.h).
   void PedalMessage(tk::Msg& Msg, bool& Handled);
   void ArmTrial();
   void LampOnset(tk::Timer* Sender);
-  void ShowLampPattern();
+  void ShowLampPattern();  // paints the lamps lit at the onset, then stamps it
   void LeftPedalUp();
   void RightPedalUp();
   void PedalsUp();
   // The window has the keyboard back: a trial under way is void, the board
   // ready again once both pedals are up.
   void KeyboardRegained();
-  void VoidTrial();
-  void MeasureReaction();
-  void TrialError();
-  void ScoreResult(int64_t value);
   void AwaitPedalsUp();
-  void HideYellows();
   void AlertBeep();
 
   // The keyboard.
@@ -105,8 +101,10 @@ class TForm1 : public tk::Form {
   void ComposeTitle();
   void RunPhaseOneSteps();
   void HoldBoard();
+  // Carries out a rule's step: the new state, the timers, the beep, the report.
+  void Apply(trial::Step step);
   // Tells the listener, if any, how the trial just decided went.
-  void ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs = std::nullopt);
+  void ReportTrial(const DecidedTrial& trial);
 
   TForm3* Form3 = nullptr;
   TrialReport* trialReport_ = nullptr;
