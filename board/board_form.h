@@ -5,6 +5,11 @@
 //   board_form.cpp - the form: its controls, the screen and its phases
 //   trials.cpp     - the reaction trial controller (pedals, lamps, timing, scores)
 //   keyboard.cpp   - the keyboard: Escape, the best list on B, the nickname entry
+//
+// Names: the model, the controls and the handlers keep the names the program
+// has always given them (state, Timer1, rotd, FormKeyUp, ...); what the
+// toolkit or the start-up calls is camelCase (onCreate, attachBestList);
+// private data ends in an underscore.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +31,6 @@
 class TLumoFade;
 class TForm3;
 
-// The characters the entry accepts (after upper-casing, a blank stored as 0xB7).
-bool InEntryCharSet(unsigned char c);
-
 class TForm1 : public tk::Form {
  public:
   // CounterFrequency: ticks a second of the high-resolution counter, which
@@ -38,7 +40,7 @@ class TForm1 : public tk::Form {
 
   // The best list the board opens on B; the main block attaches it once it
   // has created it.
-  void attachBestList(TForm3& list) { Form3 = &list; }
+  void attachBestList(TForm3& list) { bestList_ = &list; }
   // Whoever is told of each decided trial (a record the user asked for);
   // without one the board reports nothing.
   void reportTrialsTo(TrialReport* report) { trialReport_ = report; }
@@ -88,6 +90,7 @@ class TForm1 : public tk::Form {
   void EscapeProgram();
 
   // Brings the controls up to the model: every lamp, label and entry field.
+  // The application calls it before anything is painted (OnBeforePaint).
   void ShowState();
 
   void onCreate() override { FormCreate(); }
@@ -106,7 +109,7 @@ class TForm1 : public tk::Form {
   // Tells the listener, if any, how the trial just decided went.
   void ReportTrial(const DecidedTrial& trial);
 
-  TForm3* Form3 = nullptr;
+  TForm3* bestList_ = nullptr;
   TrialReport* trialReport_ = nullptr;
 
  public:
@@ -115,9 +118,6 @@ class TForm1 : public tk::Form {
   std::unique_ptr<tk::Picture> PlainPicture;
   std::unique_ptr<tk::Picture> ScenePicture;
 };
-
-// The character a key types, as Windows-1252 bytes (0xA0 for none).
-std::string KeyToChar(uint16_t vk);
 
 // The random parts of a trial: its pattern (1 .. 7) and its wait (100 .. 3500 ms).
 uint8_t DrawLampPattern();

@@ -41,7 +41,6 @@ void TForm1::PedalMessage(tk::Msg& Msg, bool& Handled) {
     ArmTrial();
   }
   Handled = true;
-  ShowState();
 }
 
 void TForm1::Apply(trial::Step step) {
@@ -82,8 +81,7 @@ void TForm1::LampOnset(tk::Timer*) {
 }
 
 void TForm1::ShowLampPattern() {
-  ShowState();
-  application().ProcessMessages();  // paints the lamps
+  application().ProcessMessages();  // paints the lamps (the model is shown first)
   int64_t stamp = 0;
   tk::QueryPerformanceCounter(stamp);
   state = trial::OnsetStamped(state, stamp);
@@ -107,7 +105,6 @@ void TForm1::PedalsUp() { Apply(trial::BothUp(state)); }
 
 void TForm1::Timer2Timer(tk::Timer*) {
   Apply(trial::WindowEnd(state));
-  ShowState();
   AwaitPedalsUp();
 }
 
@@ -115,7 +112,6 @@ void TForm1::KeyboardRegained() {
   trial::Step step = trial::KeyboardBack(state, !LeftPedalHeld() && !RightPedalHeld());
   const bool await = step.awaitPedalsUp;
   Apply(std::move(step));
-  ShowState();
   if (await) AwaitPedalsUp();
 }
 
@@ -129,7 +125,6 @@ void TForm1::AwaitPedalsUp() {
     app.waitForWork(1);
   }
   state = trial::PedalsSeenUp(state);
-  ShowState();
 }
 
 void TForm1::AlertBeep() { tk::MessageBeep(0); }

@@ -169,6 +169,7 @@ bool Application::nextMessage(Msg& out) {
     queue_.pop_front();
     return true;
   }
+  showModels();
   if (!dirty_.empty()) {
     out = Msg{};
     out.message = WM_PAINT;
@@ -311,8 +312,18 @@ void Application::paintInvalid() {
   paintArea(area);
 }
 
+void Application::showModels() {
+  if (!OnBeforePaint) return;
+  try {
+    OnBeforePaint();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
 void Application::repaintScreen(const Rect& area) {
   if (!windowOpen_) return;
+  showModels();
   Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
   if (clipped.empty()) return;
   paintArea(clipped);

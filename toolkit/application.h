@@ -80,6 +80,11 @@ class Application {
   bool Terminated() const { return terminated_; }
 
   std::function<void(Msg& msg, bool& handled)> OnMessage;
+  // Called whenever a loop has handled what was queued and looks at what to
+  // paint, and before each direct repaint: a form brings its controls up to
+  // its model here, so that what is painted is never stale, whichever
+  // handler changed the model and whatever loop it runs.
+  std::function<void()> OnBeforePaint;
   // A termination request from outside (a signal at logout, Ctrl+C in a
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
@@ -148,6 +153,7 @@ class Application {
   bool nextMessage(Msg& out);  // posted/input first, then paint, then timers
   void handleMessage(Msg& msg);
   void dispatch(Msg& msg);
+  void showModels();  // OnBeforePaint
   void paintInvalid();
   void paintArea(const Rect& area);
   int64_t nextTimerDue() const;
