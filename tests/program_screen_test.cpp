@@ -200,7 +200,8 @@ TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
 
 TEST(ScreenSequence, EscapeDuringTheHoldEndsWithoutWaitingForThePedals) {
   ProgramRun run;
-  run.bothDownAt(900);  // held, and never released
+  run.backend.keyDownAt(900, tk::VK_LCONTROL);  // held, and never released
+  run.backend.keyDownAt(901, tk::VK_RCONTROL);
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
   run.keyAt(end + 500, tk::VK_ESCAPE);
   run.backend.setStopAt(end + 60000);
@@ -223,14 +224,14 @@ TEST(ScreenSequence, TheFreshBoardIsHeldMoreThan1333MsThenTheRedLampGoesDarkWith
     });
   });
   double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.poll(end, end + 3000, [&] {
-    if (!Board().rotd->Visible()) return false;
+  run.backend.setStopAt(end + 3500);
+  run.start();
+  run.advanceTo(end);
+  if (run.advanceUntil([&] { return Board().rotd->Visible(); }, end + 3000)) {
     redDark = run.backend.nowMs();
     averageWithLamp = Board().Label2->Visible() && Board().Label2->Caption() == "999";
-    return true;
-  });
-  run.backend.setStopAt(end + 3500);
-  run.run();
+  }
+  run.finish();
   ASSERT_GE(boardFaded, 0);
   ASSERT_GE(redDark, 0);
   // With both pedals up the hold alone decides: just over 1333 ms on the
