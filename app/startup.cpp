@@ -33,13 +33,6 @@ TForm3::ResultSource RunResult(tk::Application& app, TForm1& board) {
   };
 }
 
-TForm3& CreateBestListForm(tk::Application& app, TForm1& board) {
-  // Form3 is destroyed before Form1, so the board outlives both sources.
-  TForm3& list = app.CreateForm<TForm3>(BoardProfile(board), RunResult(app, board));
-  board.attachBestList(list);
-  return list;
-}
-
 int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::Application app(backend);
   app.ProcessMessages();

@@ -106,10 +106,9 @@ class RecordedBoard : public TForm1 {
 
 class RecordedList : public TForm3 {
  public:
-  RecordedList(tk::Application& app, TForm1& board, RunEnd& end, TForm3*& alive)
-      : TForm3(app, BoardProfile(board), RunResult(app, board)), end_(end), alive_(alive) {
+  RecordedList(tk::Application& app, ProfileSource profile, ResultSource finalResult, RunEnd& end, TForm3*& alive)
+      : TForm3(app, std::move(profile), std::move(finalResult)), end_(end), alive_(alive) {
     alive_ = this;
-    board.attachBestList(*this);
   }
   ~RecordedList() override {
     end_.ListBackground = ListBackground != nullptr;
@@ -156,7 +155,7 @@ class ProgramRun {
     app = std::make_unique<tk::Application>(backend);
     app->Title = "Ampelwache";
     app->CreateForm<RecordedBoard>(frequency, end, board);
-    app->CreateForm<RecordedList>(*board, end, list);
+    CreateBestListForm<RecordedList>(*app, *board, end, list);
   }
   // Runs the loop to its end; the forms are destroyed then.
   void run() {
