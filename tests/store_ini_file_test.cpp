@@ -243,7 +243,9 @@ TEST_F(IniFileTest, WritesThatCannotBeMadeRaiseTheMessage) {
     tk::IniFile ini(p);
     EXPECT_EQ(FailedWrite(ini, "s", "k", "1"), Message(p)) << p;
   }
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"adir", "plain"}));
+  // The directory's writers' lock was taken before the read found a
+  // directory; nothing else was made.
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"adir", "adir.lock", "plain"}));
 }
 
 TEST_F(IniFileTest, MessageNamesTheFullPathOfARelativeName) {

@@ -83,8 +83,11 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
   const std::string target = fs_.ResolveLink(path_);
   // Held from the read to the replacement, so that no other writer's entries
   // are lost between them.
-  FileSystem::Handle lock = fs_.LockForWriting(target);
+  FileSystem::WriteLock lock = fs_.LockForWriting(target);
   if (!lock) return false;
+  // Only a lock holder makes temporaries, so those found now were left by a
+  // killed writer. Without a lock another writer may be using its own.
+  if (lock.exclusive) fs_.RemoveSaveTemporaries(target);
   // Read afresh: another process may have written since the last read.
   FileContent old = fs_.ReadWhole(target, kMaxFileSize);
   if (old.status == ReadStatus::TooLarge || old.status == ReadStatus::Failed) return false;
