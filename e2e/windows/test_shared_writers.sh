@@ -58,17 +58,28 @@ for name in "${foreign[@]}"; do printf 'not ours: %s' "$name" >"$E2E_TMP/$name";
 cp "$profile" "$E2E_TMP/Ampelwache.ini.save-Zz09Yy87.tmp"
 ours='^Ampelwache\.ini\.save-[A-Za-z0-9]\{8\}\.tmp$'
 left_by_kills=0
-for round in 1 2 3 4 5 6; do
-  "${linux[@]}" write "$profile" killed 100000 & lpid=$!
-  "${windows[@]}" write "$windows_profile" killed 100000 & wpid=$!
-  E2E_PIDS+=("$lpid" "$wpid")
-  sleep "0.$((RANDOM % 9 + 1))"
-  kill -KILL "$lpid" "$wpid" 2>/dev/null || true
-  wait "$lpid" "$wpid" 2>/dev/null || true
+for round in 1 2 3 4 5 6 7 8 9; do
+  # Each build alone, and both at once: a Windows writer that waits for the
+  # Linux build's lock retries only every 100 ms (Wine polls a lock held by
+  # a Unix process), so beside a Linux writer saving without a pause it
+  # seldom gets in.
+  pids=()
+  if [ $((round % 3)) != 2 ]; then "${linux[@]}" write "$profile" killed_linux 100000 & pids+=("$!"); fi
+  if [ $((round % 3)) != 1 ]; then "${windows[@]}" write "$windows_profile" killed_windows 100000 & pids+=("$!"); fi
+  E2E_PIDS+=("${pids[@]}")
+  # Long enough for Wine to start and save a few times, at a random moment.
+  sleep "$((RANDOM % 2 + 1)).$((RANDOM % 10))"
+  kill -KILL "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
   missing="$("${linux[@]}" check "$profile" old 300)"
   [ "$missing" = 0 ] || e2e_fail "round $round: the file is torn ($missing entries of [old] gone)"
   left_by_kills=$((left_by_kills + $(cd "$E2E_TMP" && ls -a | grep -c "$ours" || true)))
 done
+# The writers were killed while saving, not before: each build got saves in.
+saved_linux=$((100000 - $("${linux[@]}" check "$profile" killed_linux 100000)))
+saved_windows=$((100000 - $("${linux[@]}" check "$profile" killed_windows 100000)))
+[ "$saved_linux" -gt 0 ] && [ "$saved_windows" -gt 0 ] ||
+  e2e_fail "a build made no save before its kill (Linux $saved_linux, Windows $saved_windows)"
 "${windows[@]}" write "$windows_profile" after 1 || e2e_fail "the Windows build's save after the kills was refused"
 "${linux[@]}" write "$profile" after 1 || e2e_fail "the Linux build's save after the kills was refused"
 left="$(cd "$E2E_TMP" && ls -a | grep "$ours" || true)"
@@ -78,4 +89,4 @@ for name in "${foreign[@]}"; do
 done
 missing="$("${linux[@]}" check "$profile" after 1)$("${linux[@]}" check "$profile" old 300)"
 [ "$missing" = 00 ] || e2e_fail "the saves after the kills lost entries"
-echo "PASS writers killed mid-save: $left_by_kills temporaries seen after the kills, all removed by the next saves, foreign files kept"
+echo "PASS writers killed mid-save (Linux $saved_linux and Windows $saved_windows saves made): $left_by_kills temporaries seen after the kills, all removed by the next saves, foreign files kept"

@@ -102,6 +102,11 @@ FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const 
   lock.file = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN, nullptr));
   if (!lock.file) return lock;
+  // OPEN_ALWAYS sets the attribute only on a file it makes: one the Linux
+  // build (or a person) made is hidden now. Not hiding it costs nothing else.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(Native(lock.file), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+    SetFileAttributesA(lockName.c_str(), (info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN);
   OVERLAPPED at{};
   // Waits while another writer holds it; the system drops it with its
   // process, so a killed writer never blocks the next.

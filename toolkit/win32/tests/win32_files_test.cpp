@@ -63,6 +63,19 @@ TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
   EXPECT_TRUE(lock & FILE_ATTRIBUTE_HIDDEN);
 }
 
+// The lock file made by the Linux build (or anyone else) is not hidden: a
+// save of this build hides it.
+TEST_F(Dir, ALockFileFoundUnhiddenIsHidden) {
+  const std::string lock = path + ".lock";
+  std::ofstream(lock).close();
+  ASSERT_FALSE(GetFileAttributesA(lock.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  tk::IniFile(path).WriteString("a", "x", "1");
+  DWORD attributes = GetFileAttributesA(lock.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\n");
+}
+
 TEST_F(Dir, ReadsCrLfAndLfFilesAndKeepsTheirOtherBytes) {
   write("[a]\r\nx=1\r\n; note\r\n[b]\ny=2\n");
   tk::IniFile ini(path);
