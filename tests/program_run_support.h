@@ -244,11 +244,26 @@ class ProgramRun {
 
   // A key pressed now and released 20 ms later (keys act on release).
   void tapKey(int vk, std::string typed = {}) { backend.tapAt(now(), vk, std::move(typed), 20); }
-  // The nickname and code typed from now on, then Enter; returns once the
-  // test phase is ready (the hold over, the pedals up).
+  // A key tapped now, the clock 50 ms on after it (the next key's turn).
+  void key(int vk, std::string typed = {}) {
+    tapKey(vk, std::move(typed));
+    advanceBy(50);
+  }
+  // Text typed key by key from now on, one key every 50 ms.
+  void type(const std::string& text) {
+    for (char c : text) key(VkFor(c), std::string(1, c));
+  }
+  // Nickname and code, then Enter (the title has faded in).
+  void enter(const std::string& nick, const std::string& code) {
+    type(nick);
+    type(code);
+    key(tk::VK_RETURN);
+  }
+  // The entry from now on; returns once the test phase is ready (the hold
+  // over, the pedals up).
   void enterAndReachTestNow(const std::string& nick = "ABCDE", const std::string& code = "12345") {
-    double end = enterAt(now(), nick, code);
-    advanceTo(end + 1500);
+    enter(nick, code);
+    advanceBy(1500);
   }
   // Lets the program run to its end (an Escape given before, or the safety
   // net's termination) and joins its thread.
@@ -262,32 +277,8 @@ class ProgramRun {
   // The board's model: the live one, or after the run the one it ended with.
   BoardState& state() { return board ? board->state : end.state; }
 
-  // Types text key by key from ms on (one key every 50 ms); returns the time
-  // after the last release.
-  double typeAt(double ms, const std::string& text) {
-    for (char c : text) {
-      backend.tapAt(ms, VkFor(c), std::string(1, c), 20);
-      ms += 50;
-    }
-    return ms;
-  }
-  double keyAt(double ms, int vk, std::string typed = {}) {
-    backend.tapAt(ms, vk, std::move(typed), 20);
-    return ms + 50;
-  }
-  // Nickname and code, then Enter, after the title has faded in.
-  double enterAt(double ms, const std::string& nick, const std::string& code) {
-    ms = typeAt(ms, nick);
-    ms = typeAt(ms, code);
-    return keyAt(ms, tk::VK_RETURN);
-  }
-  // When the test phase is reached by a standard entry at 1100 ms: the release
-  // of Enter, the hold of more than 1333 ms, and some margin.
+  // When the title has faded in and the entry takes keys.
   static constexpr double kEntryStart = 1100;
-  double enterAndReachTest(const std::string& nick = "ABCDE", const std::string& code = "12345") {
-    double end = enterAt(kEntryStart, nick, code);
-    return end + 1500;
-  }
 
   std::string profileText() const {
     std::ifstream in(dir / "Ampelwache.ini", std::ios::binary);

@@ -196,7 +196,8 @@ TEST(TrialsStartUp, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForTh
   run.advanceTo(1000);
   run.pressBothPedals();
   run.advanceTo(ProgramRun::kEntryStart);
-  double end = run.enterAt(run.now(), "ABCDE", "12345");
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
   run.advanceTo(end + 3000);
   TrialSeen hold = run.look();
   EXPECT_TRUE(hold.redLit);
