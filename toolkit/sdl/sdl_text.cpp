@@ -105,7 +105,8 @@ void SdlTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
 
   const int w = argb->w, h = argb->h;
   const Point at = PlaceText(box, w, h, align, layout);
-  Rect area = Rect{at.x, at.y, at.x + w, at.y + h}.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
+  Rect area =
+      Rect{at.x, at.y, at.x + w, at.y + h}.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
   if (area.empty()) return;
   if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
   BlendInk(target, area, color, [&](int px, int py) {
