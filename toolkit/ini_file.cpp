@@ -69,8 +69,9 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   }
   if (!snapshot_ || !snapshot_->info().SameVersion(*now)) {
     snapshot_.reset();
-    FileContent content = fs_.ReadWhole(path_, kMaxFileSize);
-    if (content.status != ReadStatus::Ok) return std::string(def);
+    Result<FileContent> read = fs_.ReadWhole(path_, kMaxFileSize);
+    if (!read || !read->exists) return std::string(def);
+    FileContent& content = read.value();
     // A UTF-16 file is read as the platform reads it; every other one as it is.
     const ini_encoding::Encoding encoding = ini_encoding::Of(content.bytes);
     std::string text = encoding == ini_encoding::Encoding::Bytes ? std::move(content.bytes)
@@ -90,19 +91,20 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 void IniFile::writeStrings(std::span<const IniEntry> entries) {
   bool ok = true;
   for (const IniEntry& e : entries) ok = ok && ini_text::writable(e.section, e.key, e.value);
+  // The cause stays behind the message the platform's INI file gives.
   if (!ok || !Rewrite(entries)) throw Error("nach " + FullPath(path_) + " kann nicht geschrieben werden");
 }
 
-bool IniFile::Rewrite(std::span<const IniEntry> entries) {
+Result<void> IniFile::Rewrite(std::span<const IniEntry> entries) {
   const std::string target = fs_.ResolveLink(path_);
   // Held from the read to the replacement, so that no other writer's entries
   // are lost between them.
-  FileSystem::WriteLock lock = fs_.LockForWriting(target);
-  if (!lock) return false;
+  Result<FileSystem::WriteLock> lock = fs_.LockForWriting(target);
+  if (!lock) return lock.error();
   ini_encoding::Encoding encoding = ini_encoding::Encoding::Bytes;
   // Only a lock holder makes temporaries, so those found now were left by a
   // killed writer. Without a lock another writer may be using its own.
-  if (lock.exclusive) fs_.RemoveSaveTemporaries(target);
+  if (lock->exclusive) fs_.RemoveSaveTemporaries(target);
   // The file as it is now: the version last read when it has not changed
   // since (no other writer has replaced it: a replacement is a new file), or
   // read afresh.
@@ -115,9 +117,10 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
     oldInfo = base->info();
   } else {
     base.reset();
-    FileContent old = fs_.ReadWhole(target, kMaxFileSize);
-    if (old.status == ReadStatus::TooLarge || old.status == ReadStatus::Failed) return false;
-    existed = old.status == ReadStatus::Ok;
+    Result<FileContent> read = fs_.ReadWhole(target, kMaxFileSize);
+    if (!read) return read.error();
+    FileContent& old = read.value();
+    existed = old.exists;
     oldInfo = old.info;
     // A UTF-16 file is edited as text and written back in its own encoding;
     // one that would not come back byte for byte (half a code unit at its
@@ -128,14 +131,14 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
       text = std::move(old.bytes);
     } else {
       ini_encoding::Decoded decoded = ini_encoding::Decode(old.bytes, encoding);
-      if (!decoded.exact) return false;
+      if (!decoded.exact) return Error(target + " ends in half a UTF-16 character");
       text = std::move(decoded.text);
     }
     base = std::make_shared<const Snapshot>(std::move(text), old.info, encoding == ini_encoding::Encoding::Bytes);
   }
   // A file made read-only stays unwritable, although its folder would let
   // the rename replace it.
-  if (existed && !fs_.CanWrite(target)) return false;
+  if (existed && !fs_.CanWrite(target)) return Error(target + " may not be written");
 
   std::vector<ini_text::Change> changes;
   changes.reserve(entries.size());
@@ -151,24 +154,27 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
   std::optional<std::string> encoded;
   if (encoding != ini_encoding::Encoding::Bytes) {
     encoded = ini_encoding::Encode(text, encoding);
-    if (!encoded) return false;  // a name or value that is no UTF-8
+    if (!encoded) return Error("a name or value for " + target + " is no UTF-8");
   }
 
-  FileSystem::Temporary temp = fs_.CreateTemporary(target);
-  if (!temp.file) return false;
-  bool ok = fs_.WriteAll(temp.file, encoded ? *encoded : text) &&
-            (!existed || fs_.KeepOwnerAndMode(temp.file, oldInfo)) && fs_.Sync(temp.file) && fs_.Name(temp, target);
-  ok = temp.file.Close() && ok;
-  ok = ok && fs_.Replace(temp.name, target);
-  if (!ok) {
+  Result<FileSystem::Temporary> made = fs_.CreateTemporary(target);
+  if (!made) return made.error();
+  FileSystem::Temporary& temp = made.value();
+  Result<void> done = fs_.WriteAll(temp.file, encoded ? *encoded : text);
+  if (done && existed) done = fs_.KeepOwnerAndMode(temp.file, oldInfo);
+  if (done) done = fs_.Sync(temp.file);
+  if (done) done = fs_.Name(temp, target);
+  if (!temp.file.Close() && done) done = Error("the temporary beside " + target + " cannot be closed");
+  if (done) done = fs_.Replace(temp.name, target);
+  if (!done) {
     if (!temp.name.empty()) fs_.Remove(temp.name);  // our own, made above
-    return false;
+    return done;
   }
   // What was written is what the next read would parse; still under the lock,
   // so the file is this version.
   now = fs_.InfoOf(target);
   snapshot_ = now ? std::make_shared<const Snapshot>(std::move(text), *now, !encoded) : nullptr;
-  return true;
+  return {};
 }
 
 }  // namespace tk

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "toolkit/file_system.h"
+#include "toolkit/result.h"
 
 namespace tk {
 
@@ -63,7 +64,7 @@ class IniFile {
  private:
   class Snapshot;
 
-  bool Rewrite(std::span<const IniEntry> entries);
+  Result<void> Rewrite(std::span<const IniEntry> entries);
 
   std::string path_;
   FileSystem fs_;
