@@ -2,10 +2,11 @@
 // its phases (the full-screen gradient, the title, the fades, the test board).
 #include <array>
 
-#include "assets/pictures.h"
+#include "assets/picture_control.h"
 #include "board/board_form.h"
 #include "graphics/lumo_fade.h"
 #include "graphics/painting.h"
+#include "toolkit/centred_label.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -14,32 +15,15 @@ constexpr int kBoardWidth = 701;
 constexpr int kBoardHeight = 385;
 constexpr uint32_t kHoldMs = 1333;
 
+// Hidden until the phases show them.
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, const char* file, bool transparent) {
-  auto image = std::make_unique<tk::Image>(form);
-  image->setVisible(false);
-  image->setAutoSize(true);
-  image->setTransparent(transparent);
-  image->picture().setBitmap(assets::LoadPicture(file));
-  return image;
+  return assets::PictureControl(form, file, transparent, std::nullopt, false);
 }
 
 std::unique_ptr<tk::Label> FixedLabel(tk::Form& form, int width, int height, const char* caption,
                                       const char* fontName, int fontHeight, tk::TColor color) {
-  auto label = std::make_unique<tk::Label>(form);
-  label->setVisible(false);
-  label->setAutoSize(false);
-  label->setBounds(0, 0, width, height);
-  label->setAlignment(tk::Alignment::Center);
-  label->setLayout(tk::Layout::Center);
-  label->setTransparent(true);
-  tk::Font font;
-  font.Name = fontName;
-  font.Height = fontHeight;
-  font.Bold = true;
-  font.Color = color;
-  label->setFont(font);
-  label->setCaption(caption);
-  return label;
+  return tk::CentredLabel(form, tk::Bounds(0, 0, width, height), false, tk::BoldFont(fontName, fontHeight, color),
+                          caption, false);
 }
 
 // The part of the backdrop under the board area.

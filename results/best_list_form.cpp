@@ -5,8 +5,9 @@
 
 #include <array>
 
-#include "assets/pictures.h"
+#include "assets/picture_control.h"
 #include "graphics/painting.h"
+#include "toolkit/centred_label.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -28,36 +29,16 @@ constexpr int kColumnPitch = 205;
 // Size 14 at the 96 dpi the layout was made for is 19 pixels of character height.
 constexpr int kListFontHeight = -19;
 
-tk::Font BoldFont(const char* name, int height, tk::TColor color) {
-  tk::Font font;
-  font.Name = name;
-  font.Height = height;
-  font.Bold = true;
-  font.Color = color;
-  return font;
-}
+using tk::BoldFont;
 
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, tk::Rect design, const char* file, bool transparent) {
-  auto image = std::make_unique<tk::Image>(form);
-  image->setBounds(design.Left, design.Top, design.Width(), design.Height());
-  image->setAutoSize(true);
-  image->setTransparent(transparent);
-  image->picture().setBitmap(assets::LoadPicture(file));
-  return image;
+  return assets::PictureControl(form, file, transparent, design);
 }
 
-// One of the button's caption labels: centred in both directions, transparent.
+// One of the button's caption labels.
 std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool autoSize, const char* caption,
                                         tk::TColor color) {
-  auto label = std::make_unique<tk::Label>(form);
-  label->setAutoSize(autoSize);
-  label->setBounds(design.Left, design.Top, design.Width(), design.Height());
-  label->setAlignment(tk::Alignment::Center);
-  label->setLayout(tk::Layout::Center);
-  label->setTransparent(true);
-  label->setFont(BoldFont("Times New Roman", -15, color));
-  label->setCaption(caption);
-  return label;
+  return tk::CentredLabel(form, design, autoSize, BoldFont("Times New Roman", -15, color), caption);
 }
 
 }  // namespace
