@@ -8,6 +8,7 @@
 
 #include "report/canvas.h"
 #include "report/plot_canvas.h"
+#include "report/utf8_system.h"
 
 namespace report {
 namespace {
@@ -329,14 +330,14 @@ bool WriteReportPng(const Summary& summary, const std::string& path, std::string
   const std::string part = path + ".part";
   std::error_code ec;
   if (std::string why; !canvas->writePng(part, why)) {
-    std::filesystem::remove(part, ec);
+    std::filesystem::remove(Utf8Path(part), ec);
     error = "nicht schreibbar (" + why + ")";
     return false;
   }
-  std::filesystem::rename(part, path, ec);
+  std::filesystem::rename(Utf8Path(part), Utf8Path(path), ec);
   if (ec) {
     error = "nicht schreibbar (" + ec.message() + ")";
-    std::filesystem::remove(part, ec);
+    std::filesystem::remove(Utf8Path(part), ec);
     return false;
   }
   return true;

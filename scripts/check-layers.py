@@ -44,7 +44,8 @@ PLATFORM = {"SDL": "toolkit/sdl", "windows.h": "toolkit/win32", "X11/": "toolkit
 # The machine check injects its keys and reads pixels back through the X
 # server itself, beside the backend it checks; the report draws its Windows
 # pictures through GDI+.
-PLATFORM_EXTRA = {"check/x_display.cpp": {"X11/"}, "report/gdiplus_canvas.cpp": {"windows.h"}}
+PLATFORM_EXTRA = {"check/x_display.cpp": {"X11/"}, "report/gdiplus_canvas.cpp": {"windows.h"},
+                  "report/utf8_system_win32.cpp": {"windows.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
