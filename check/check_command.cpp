@@ -16,7 +16,7 @@ constexpr int kChangesPerTrial = 1000;
 constexpr auto kResolutionBudget = std::chrono::milliseconds(50);
 
 // Each trial the smallest step of back-to-back reads, in milliseconds.
-std::vector<double> CounterSteps(tk::Backend &backend, int trials) {
+std::vector<double> CounterSteps(tk::Backend& backend, int trials) {
   std::vector<double> ms;
   double ticksPerMs = static_cast<double>(backend.counterFrequency()) / 1000.0;
   if (ticksPerMs <= 0) return ms;
@@ -31,12 +31,12 @@ std::vector<double> CounterSteps(tk::Backend &backend, int trials) {
 
 }  // namespace
 
-int Untestable(const std::string &why, const char *consequence) {
+int Untestable(const std::string& why, const char* consequence) {
   std::fprintf(stderr, "ampelwache-check: %s; %s\n", why.c_str(), consequence);
   return kExitUntestable;
 }
 
-std::optional<int> AnswerCommandLine(const Options &options, const char *pixelsAt) {
+std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt) {
   if (options.action == Options::Help) {
     std::printf("%s\n", kUsage);
     std::printf(
@@ -56,7 +56,7 @@ std::optional<int> AnswerCommandLine(const Options &options, const char *pixelsA
   return std::nullopt;
 }
 
-int MeasureAndJudge(int trials, ScreenRun &run, tk::Backend &backend, const Station &station) {
+int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Station& station) {
   std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n", station.display.c_str(), trials);
   std::fflush(stdout);
 
@@ -73,7 +73,7 @@ int MeasureAndJudge(int trials, ScreenRun &run, tk::Backend &backend, const Stat
       return Untestable("interrupted before every trial was done", "no verdict");
   }
 
-  const ScreenFigures &f = run.figures();
+  const ScreenFigures& f = run.figures();
   std::vector<PathResult> paths = {
       {"Taste -> Stempel", trials, f.keyMs, kKeyLimitMs, 3},
       {"Timer-Verspätung", trials, f.timerMs, kTimerLimitMs, 3},
@@ -85,7 +85,7 @@ int MeasureAndJudge(int trials, ScreenRun &run, tk::Backend &backend, const Stat
               s.bitsPerPixel, station.presentPath().c_str(), station.priority().c_str(),
               static_cast<long long>(backend.counterFrequency()));
   std::printf("%s\n", HeaderRow().c_str());
-  for (const PathResult &p : paths) std::printf("%s\n", Row(p).c_str());
+  for (const PathResult& p : paths) std::printf("%s\n", Row(p).c_str());
   Verdict verdict = Judge(paths, backend.counterFrequency());
   std::printf("%s\n", VerdictLine(verdict).c_str());
   return verdict.fit ? kExitFit : kExitUnfit;

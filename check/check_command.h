@@ -16,11 +16,11 @@ namespace check {
 inline constexpr int kExitFit = 0, kExitUnfit = 1, kExitUntestable = 2;
 
 // Prints why, on standard error; returns kExitUntestable.
-int Untestable(const std::string &why, const char *consequence = "this machine cannot be tested here");
+int Untestable(const std::string& why, const char* consequence = "this machine cannot be tested here");
 
 // --help or a bad command line answered: its exit code. nullopt: measure.
 // `pixelsAt` ends the help's "a presented frame to its pixels ...".
-std::optional<int> AnswerCommandLine(const Options &options, const char *pixelsAt);
+std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt);
 
 // What the platform's main knows of where the check runs.
 struct Station {
@@ -33,6 +33,6 @@ struct Station {
 
 // On a started backend, with the run's driver thread already going: the run,
 // its rows and the verdict on standard output. Returns the exit code.
-int MeasureAndJudge(int trials, ScreenRun &run, tk::Backend &backend, const Station &station);
+int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Station& station);
 
 }  // namespace check

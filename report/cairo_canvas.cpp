@@ -1,8 +1,10 @@
-// The report's canvas on cairo's image surface, written with cairo's PNG
-// encoder.
+// The report's canvas on cairo: an image surface written with cairo's PNG
+// encoder, or cairo's SVG surface.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cstring>
+#include <utility>
 #include <numbers>
 
 #include "report/canvas.h"
@@ -10,21 +12,34 @@
 namespace report {
 namespace {
 
-constexpr const char *kFace = "Liberation Sans";
+constexpr const char* kFace = "Liberation Sans";
 
 struct SurfaceOwner {
-  void operator()(cairo_surface_t *s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 struct ContextOwner {
-  void operator()(cairo_t *cr) const { cairo_destroy(cr); }
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceOwner>;
 using Context = std::unique_ptr<cairo_t, ContextOwner>;
 
+cairo_status_t ToSink(void* closure, const unsigned char* data, unsigned int length) {
+  return (*static_cast<ByteSink*>(closure))(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string StatusText(cairo_status_t status) {
+  return status == CAIRO_STATUS_WRITE_ERROR ? "Schreibfehler" : cairo_status_to_string(status);
+}
+
 class CairoCanvas : public Canvas {
  public:
-  CairoCanvas(int width, int height)
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)), cr_(cairo_create(surface_.get())) {}
+  enum class Kind { kPng, kSvg };
+  CairoCanvas(Kind kind, int width, int height, ByteSink sink) : kind_(kind), sink_(std::move(sink)) {
+    // The SVG surface writes as it goes, into sink_, which stays where it is.
+    surface_.reset(kind == Kind::kSvg ? cairo_svg_surface_create_for_stream(ToSink, &sink_, width, height)
+                                      : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cr_.reset(cairo_create(surface_.get()));
+  }
 
   void setColour(Colour c, double alpha) override {
     cairo_set_source_rgba(cr(), c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
@@ -45,13 +60,13 @@ class CairoCanvas : public Canvas {
   void stroke() override { cairo_stroke(cr()); }
   void paint() override { cairo_paint(cr()); }
 
-  void showText(const std::string &text, double x, double y, double size, bool bold) override {
+  void showText(const std::string& text, double x, double y, double size, bool bold) override {
     useFont(size, bold);
     cairo_move_to(cr(), x, y);
     cairo_show_text(cr(), text.c_str());
     cairo_new_path(cr());
   }
-  double textWidth(const std::string &text, double size, bool bold) override {
+  double textWidth(const std::string& text, double size, bool bold) override {
     useFont(size, bold);
     cairo_text_extents_t e;
     cairo_text_extents(cr(), text.c_str(), &e);
@@ -63,11 +78,17 @@ class CairoCanvas : public Canvas {
   void translate(double x, double y) override { cairo_translate(cr(), x, y); }
   void rotate(double radians) override { cairo_rotate(cr(), radians); }
 
-  bool writePng(const std::string &path, std::string &error) override {
-    cairo_surface_flush(surface_.get());
-    const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), path.c_str());
+  bool finish(std::string& error) override {
+    cairo_status_t status;
+    if (kind_ == Kind::kPng) {
+      cairo_surface_flush(surface_.get());
+      status = cairo_surface_write_to_png_stream(surface_.get(), ToSink, &sink_);
+    } else {
+      cairo_surface_finish(surface_.get());  // the SVG's last bytes
+      status = cairo_surface_status(surface_.get());
+    }
     if (status == CAIRO_STATUS_SUCCESS) return true;
-    error = cairo_status_to_string(status);
+    error = StatusText(status);
     return false;
   }
   std::string fault() override {
@@ -76,22 +97,30 @@ class CairoCanvas : public Canvas {
   }
 
  private:
-  cairo_t *cr() { return cr_.get(); }
+  cairo_t* cr() { return cr_.get(); }
   void useFont(double size, bool bold) {
     cairo_select_font_face(cr(), kFace, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr(), size);
   }
 
+  Kind kind_;
+  ByteSink sink_;
   Surface surface_;
   Context cr_;
 };
 
 }  // namespace
 
-std::unique_ptr<Canvas> MakeImageCanvas(int width, int height) { return std::make_unique<CairoCanvas>(width, height); }
+std::unique_ptr<Canvas> MakePngCanvas(int width, int height, ByteSink sink) {
+  return std::make_unique<CairoCanvas>(CairoCanvas::Kind::kPng, width, height, std::move(sink));
+}
 
-std::optional<RgbImage> ReadPng(const std::string &path) {
+std::unique_ptr<Canvas> MakeSvgCanvas(int width, int height, ByteSink sink) {
+  return std::make_unique<CairoCanvas>(CairoCanvas::Kind::kSvg, width, height, std::move(sink));
+}
+
+std::optional<RgbImage> ReadPng(const std::string& path) {
   Surface s(cairo_image_surface_create_from_png(path.c_str()));
   if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   cairo_surface_flush(s.get());
@@ -99,7 +128,7 @@ std::optional<RgbImage> ReadPng(const std::string &path) {
   image.width = cairo_image_surface_get_width(s.get());
   image.height = cairo_image_surface_get_height(s.get());
   image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-  const unsigned char *data = cairo_image_surface_get_data(s.get());
+  const unsigned char* data = cairo_image_surface_get_data(s.get());
   const int stride = cairo_image_surface_get_stride(s.get());
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {

@@ -1,11 +1,14 @@
 // The report's canvas on a GDI+ bitmap (gdiplus.dll, part of Windows), written
-// with GDI+'s own PNG encoder, through its flat API. Grey-scale antialiasing
+// with GDI+'s own PNG encoder into a memory stream (ole32's), through its flat
+// API. Grey-scale antialiasing
 // and pixel centres at half coordinates, as cairo draws, so a fill between
 // whole coordinates covers whole pixels.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The memory stream GDI+ encodes into.
+#include <objbase.h>
 // windows.h first: GDI+ builds on its types.
 #include <gdiplus.h>
 
@@ -74,7 +77,7 @@ bool PngEncoder(CLSID& clsid) {
 
 class GdiplusCanvas : public Canvas {
  public:
-  GdiplusCanvas(int width, int height) {
+  GdiplusCanvas(int width, int height, ByteSink sink) : sink_(std::move(sink)) {
     if (!TheLibrary().start()) {
       fault_ = "GDI+ startet nicht";
       return;
@@ -206,7 +209,7 @@ class GdiplusCanvas : public Canvas {
                                        gp::MatrixOrderPrepend));
   }
 
-  bool writePng(const std::string& path, std::string& error) override {
+  bool finish(std::string& error) override {
     if (!bitmap_) {
       error = fault_;
       return false;
@@ -217,10 +220,28 @@ class GdiplusCanvas : public Canvas {
       error = "GDI+ hat keinen PNG-Kodierer";
       return false;
     }
-    const gp::GpStatus status = gpx::GdipSaveImageToFile(bitmap_, Wide(path).c_str(), &png, nullptr);
-    if (status == gp::Ok) return true;
-    error = StatusText(status);
-    return false;
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) {
+      error = "kein Speicher für das Bild";
+      return false;
+    }
+    bool written = false;
+    const gp::GpStatus status = gpx::GdipSaveImageToStream(bitmap_, stream, &png, nullptr);
+    STATSTG stat{};
+    HGLOBAL memory = nullptr;
+    if (status != gp::Ok) {
+      error = StatusText(status);
+    } else if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK || GetHGlobalFromStream(stream, &memory) != S_OK) {
+      error = "das Bild ist nicht lesbar";
+    } else if (const void* bytes = GlobalLock(memory)) {
+      written = sink_(static_cast<const unsigned char*>(bytes), static_cast<size_t>(stat.cbSize.QuadPart));
+      GlobalUnlock(memory);
+      if (!written) error = "Schreibfehler";
+    } else {
+      error = "das Bild ist nicht lesbar";
+    }
+    stream->Release();
+    return written;
   }
   std::string fault() override { return fault_; }
 
@@ -264,13 +285,14 @@ class GdiplusCanvas : public Canvas {
   std::pair<gp::REAL, gp::REAL> dash_{0, 0};
   std::pair<gp::REAL, gp::REAL> current_{0, 0};
   bool hasCurrent_ = false;
+  ByteSink sink_;
   std::string fault_;
 };
 
 }  // namespace
 
-std::unique_ptr<Canvas> MakeImageCanvas(int width, int height) {
-  return std::make_unique<GdiplusCanvas>(width, height);
+std::unique_ptr<Canvas> MakePngCanvas(int width, int height, ByteSink sink) {
+  return std::make_unique<GdiplusCanvas>(width, height, std::move(sink));
 }
 
 std::optional<RgbImage> ReadPng(const std::string& path) {

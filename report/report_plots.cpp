@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -321,17 +322,34 @@ void DrawReport(Canvas& c, const Summary& summary, const PlotLayout& layout) {
 
 bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error) {
   const PlotLayout layout = ReportLayout();
-  const std::unique_ptr<Canvas> canvas = MakeImageCanvas(layout.width, layout.height);
-  DrawReport(*canvas, summary, layout);
-  if (std::string fault = canvas->fault(); !fault.empty()) {
-    error = fault;
-    return false;
-  }
   const std::string part = path + ".part";
   std::error_code ec;
-  if (std::string why; !canvas->writePng(part, why)) {
+  bool written = false;
+  std::string why;
+  {
+    std::ofstream out(Utf8Path(part), std::ios::binary | std::ios::trunc);
+    const std::unique_ptr<Canvas> canvas =
+        MakePngCanvas(layout.width, layout.height, [&](const unsigned char* data, size_t size) {
+          out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+          return static_cast<bool>(out);
+        });
+    DrawReport(*canvas, summary, layout);
+    if (std::string fault = canvas->fault(); !fault.empty()) {
+      error = fault;
+    } else if (!out) {
+      why = "Datei nicht anlegbar";
+    } else {
+      written = canvas->finish(why);
+      out.close();
+      if (written && !out) {
+        written = false;
+        why = "Schreibfehler";
+      }
+    }
+  }
+  if (!written) {
     std::filesystem::remove(Utf8Path(part), ec);
-    error = "nicht schreibbar (" + why + ")";
+    if (error.empty()) error = "nicht schreibbar (" + why + ")";
     return false;
   }
   std::filesystem::rename(Utf8Path(part), Utf8Path(path), ec);

@@ -40,7 +40,7 @@ shipped=(Ampelwache.exe ampelwache-check.exe ampelwache-report.exe)
 rm -f build-windows/Ampelwache-windows.zip
 zip -j -q build-windows/Ampelwache-windows.zip "${shipped[@]/#/build-windows/}" docs/windows/LIESMICH.txt
 # Each must run on a bare Windows: it may import Windows' own DLLs only.
-system_dlls=" GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll gdiplus.dll "
+system_dlls=" GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll ole32.dll gdiplus.dll "
 for exe in "${shipped[@]}"; do
   imports="$(x86_64-w64-mingw32-objdump -p "build-windows/$exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
   echo "build-windows/$exe: $(stat -c %s "build-windows/$exe") bytes, imports: $imports"
