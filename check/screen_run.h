@@ -2,10 +2,12 @@
 //
 //   1. the check's form shows; its patch must be readable back from the
 //      screen, or the screen cannot be tested;
-//   2. keys: a driver thread of normal priority presses a Ctrl key through
-//      the system's input (XTest, SendInput; the loop blocked in its wait,
-//      as while a player holds the pedals), the hook opens the timed window as the lamp onset does, and
-//      the release is timed from its injection to the stamp in the hook;
+//   2. keys: a driver thread of normal priority (on Windows, normal within
+//      the process's class) presses a Ctrl key through the system's input
+//      (XTest, SendInput; the loop blocked in its wait, as while a player
+//      holds the pedals), the hook opens the timed window as the lamp onset
+//      does, and the release is timed from its injection to the stamp in the
+//      hook;
 //   3. onsets: one-shot timers of random intervals, each tick handled like
 //      the lamp onset: its lateness against the due time, then the patch
 //      flipped, painted and presented, and timed from where the program
