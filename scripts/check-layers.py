@@ -35,12 +35,17 @@ FILE_EXTRA = {
     "app/main.cpp": {"toolkit/sdl"},
     "app/main_windows.cpp": {"toolkit/win32"},
     "check/main.cpp": {"toolkit/sdl"},
+    "check/main_windows.cpp": {"toolkit/win32"},
+    # SendInput and the screen's device context, beside the backend checked.
+    "check/win32_probes.cpp": {"toolkit/win32"},
 }
 # Platform headers stay in their backend's folder.
 PLATFORM = {"SDL": "toolkit/sdl", "windows.h": "toolkit/win32", "X11/": "toolkit/sdl"}
 # The machine check injects its keys and reads pixels back through the X
-# server itself, beside the backend it checks.
-PLATFORM_EXTRA = {"check/x_display.cpp": {"X11/"}}
+# server itself, beside the backend it checks; the report draws its Windows
+# pictures through GDI+.
+PLATFORM_EXTRA = {"check/x_display.cpp": {"X11/"}, "report/gdiplus_canvas.cpp": {"windows.h"},
+                  "report/utf8_system_win32.cpp": {"windows.h"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
