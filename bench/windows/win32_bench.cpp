@@ -9,6 +9,11 @@
 //                             application's message hook, one a line in 100 ns
 //                             units, for bench/windows/run.sh to pair with the
 //                             X injection stamps (the counter is the same clock)
+//   win32_bench keys-timed N  the same with the timed window open, as while
+//                             the pedals are held under the lamps
+//   win32_bench keys-block N  the floors: the backend alone, stamping each
+//   win32_bench keys-poll N   event as its blocking (or polling) wait hands
+//                             it over
 //   win32_bench startup       the program's own start (main block, forms, loop)
 //                             up to the first whole frame on the screen, in ms
 #include <algorithm>
@@ -93,10 +98,11 @@ int Timers(int n) {
   return 0;
 }
 
-int Keys(int n) {
+int Keys(int n, bool timedWindow) {
   tk::Win32Backend backend;
   tk::Application app(backend);
   app.CreateForm<Blank>();
+  app.setLowLatencyWait(timedWindow);
   std::vector<int64_t> stamps;
   app.OnMessage = [&](tk::Msg& msg, bool&) {
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
@@ -168,10 +174,11 @@ int main(int argc, char** argv) {
   int n = argc > 2 ? std::atoi(argv[2]) : 300;
   if (mode == "present") return Present(n);
   if (mode == "timers") return Timers(n);
-  if (mode == "keys") return Keys(n);
+  if (mode == "keys") return Keys(n, false);
+  if (mode == "keys-timed") return Keys(n, true);
   if (mode == "keys-block") return KeysRaw(n, false);
   if (mode == "keys-poll") return KeysRaw(n, true);
   if (mode == "startup") return Startup();
-  std::fprintf(stderr, "usage: win32_bench present|timers|keys|startup [N]\n");
+  std::fprintf(stderr, "usage: win32_bench present|timers|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
   return 2;
 }
