@@ -116,7 +116,13 @@ void Application::ShowException(const std::exception& e) {
 }
 
 void Application::pumpInput() {
-  while (auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min())) enqueue(*ev);
+  // Until a message is queued: the rest stays with the backend for the next
+  // round, so a key is handled without one more look at an empty queue.
+  while (queue_.empty()) {
+    auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min());
+    if (!ev) return;
+    enqueue(*ev);
+  }
 }
 
 void Application::enqueue(const InputEvent& ev) {
@@ -147,6 +153,9 @@ void Application::enqueue(const InputEvent& ev) {
 }
 
 bool Application::nextMessage(Msg& out) {
+  // What is queued is older than anything the backend still holds, so it is
+  // handed out first; the backend is asked only once the queue is empty (on
+  // Windows each ask is a trip to the window server before the key is seen).
   pumpInput();
   if (!queue_.empty()) {
     out = std::move(queue_.front());
