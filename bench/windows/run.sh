@@ -25,8 +25,27 @@ fresh_display() {
 }
 
 parts=" ${PARTS:-present timers keys startup} "
+# The present on a 30-bit screen beside the same on a 24-bit one (the floor),
+# interleaved ROUNDS times, each on a display of its own.
+if [[ $parts == *" present "* ]]; then
+  for _ in $(seq 1 "${ROUNDS:-3}"); do
+    for depth in 24 30; do
+      fresh_display "1024x768x$depth"
+      "${run[@]}" "$bench" present 500 | tr -d '\r' | sed "s/^/depth $depth: /" | tee -a "$E2E_TMP/present.txt"
+    done
+  done
+  python3 - "$E2E_TMP/present.txt" <<'PY'
+import re, statistics, sys
+medians = {}
+for line in open(sys.argv[1]):
+    m = re.match(r"depth (\d+): .*median ([0-9.]+)", line)
+    if m:
+        medians.setdefault(m.group(1), []).append(float(m.group(2)))
+a, b = statistics.median(medians["30"]), statistics.median(medians["24"])
+print(f"present 701x385 ms, median of the runs' medians: 30 bits {a:.2f}, 24 bits {b:.2f}; ratio 30/24: {a / b:.2f}")
+PY
+fi
 fresh_display 1024x768x24
-[[ $parts == *" present "* ]] && "${run[@]}" "$bench" present 500 | tr -d '\r'
 [[ $parts == *" timers "* ]] && "${run[@]}" "$bench" timers 200 | tr -d '\r'
 
 # Key to stamp: the program waits in its loop; the injector's stamps and the
