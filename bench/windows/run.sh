@@ -46,7 +46,13 @@ print(f"present 701x385 ms, median of the runs' medians: 30 bits {a:.2f}, 24 bit
 PY
 fi
 fresh_display 1024x768x24
-[[ $parts == *" timers "* ]] && "${run[@]}" "$bench" timers 200 | tr -d '\r'
+# Timer lateness: the program's ticks, then the parts a late tick can come from.
+if [[ $parts == *" timers "* ]]; then
+  for _ in $(seq 1 "${ROUNDS:-3}"); do
+    "${run[@]}" "$bench" timers 200 | tr -d '\r'
+    "${run[@]}" "$bench" timer-parts 200 | tr -d '\r'
+  done
+fi
 
 # Key to stamp: the program waits in its loop; the injector's stamps and the
 # hook's are on one clock (Wine's counter is CLOCK_MONOTONIC_RAW in 100 ns).

@@ -5,6 +5,8 @@
 //                             look included), frames alternating
 //   win32_bench timers [N]    one-shot timers of 5 .. 40 ms, as the lamp onset
 //                             is one: how late the tick's handler runs
+//   win32_bench timer-parts [N]  where a late tick comes from: the system's
+//                             timer alone, the backend's wait, the polling
 //   win32_bench keys N        stamps of N presses and releases of Ctrl in the
 //                             application's message hook, one a line in 100 ns
 //                             units, for bench/windows/run.sh to pair with the
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,21 +74,43 @@ class Blank : public tk::Form {
   using tk::Form::Form;
 };
 
+// Notes when the last wait for input came back empty: the loop's part of a
+// late tick is from then to the handler, the wait's part before it.
+class WaitStamps : public tk::Win32Backend {
+ public:
+  int64_t lastEmptyReturn = 0;
+  std::optional<tk::InputEvent> waitInput(int64_t deadline) override {
+    auto e = tk::Win32Backend::waitInput(deadline);
+    if (!e) lastEmptyReturn = counter();
+    return e;
+  }
+};
+
 int Timers(int n) {
-  tk::Win32Backend backend;
+  tk::raiseToRealtimePriority();  // as the program runs
+  WaitStamps backend;
   tk::Application app(backend);
   app.CreateForm<Blank>();
   tk::Timer timer(app);
   std::mt19937 random(7);
-  std::vector<double> late;
+  std::vector<double> late, waitPart, loopPart;
   int64_t due = 0;
+  bool warm = false;
   auto start = [&](uint32_t ms) {
     timer.setInterval(ms);
     due = timer.due();
   };
   timer.OnTimer = [&](tk::Timer* t) {
-    late.push_back(Ms(backend, app.now() - due));
+    int64_t now = app.now();
     t->setInterval(0);
+    // The first tick was set before Run opened the window and painted the
+    // first frame, so it is late by that; it only starts the series.
+    if (warm) {
+      late.push_back(Ms(backend, now - due));
+      waitPart.push_back(Ms(backend, backend.lastEmptyReturn - due));
+      loopPart.push_back(Ms(backend, now - backend.lastEmptyReturn));
+    }
+    warm = true;
     if (static_cast<int>(late.size()) >= n) {
       app.Terminate();
       return;
@@ -95,6 +120,62 @@ int Timers(int n) {
   start(20);
   app.Run();
   Print("timer late", late);
+  Print("  of it the wait (due to the wait's return)", waitPart);
+  Print("  of it the loop (the wait's return to the handler)", loopPart);
+  return 0;
+}
+
+// Where a late tick comes from, each part on its own, interleaved so a change
+// in the machine's load falls on all: the system's waitable timer alone (set,
+// then MsgWaitForMultipleObjectsEx on it: how late the wait returns), the
+// backend's whole wait for a deadline (the timer up to 2 ms before it, then
+// polling), and the polling alone (the longest gap between two looks at the
+// queue in 2 ms of it).
+int TimerParts(int n) {
+  tk::raiseToRealtimePriority();
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) return 1;
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
+  if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  const int64_t f = backend.counterFrequency();
+  std::mt19937 random(7);
+  std::vector<double> system, wait, gap;
+  auto drain = [&] {
+    while (backend.waitInput(backend.counter())) {
+    }
+  };
+  for (int i = 0; i < n; ++i) {
+    int64_t ms = 5 + random() % 36;
+    drain();
+    int64_t due = backend.counter() + ms * f / 1000;
+    LARGE_INTEGER relative{};
+    relative.QuadPart = -ms * 10000;
+    SetWaitableTimer(timer, &relative, 0, nullptr, nullptr, FALSE);
+    while (MsgWaitForMultipleObjectsEx(1, &timer, 1000, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) drain();
+    system.push_back(Ms(backend, backend.counter() - due));
+
+    drain();
+    int64_t deadline = backend.counter() + ms * f / 1000;
+    while (backend.waitInput(deadline)) {
+    }
+    wait.push_back(Ms(backend, backend.counter() - deadline));
+
+    int64_t end = backend.counter() + 2 * f / 1000, last = backend.counter(), longest = 0;
+    MSG msg;
+    while (last < end) {
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      SwitchToThread();
+      int64_t t = backend.counter();
+      longest = std::max(longest, t - last);
+      last = t;
+    }
+    gap.push_back(Ms(backend, longest));
+  }
+  CloseHandle(timer);
+  Print("floor: waitable timer alone, late", system);
+  Print("backend wait for a deadline, late", wait);
+  Print("polling alone, longest gap in 2 ms", gap);
   return 0;
 }
 
@@ -174,11 +255,12 @@ int main(int argc, char** argv) {
   int n = argc > 2 ? std::atoi(argv[2]) : 300;
   if (mode == "present") return Present(n);
   if (mode == "timers") return Timers(n);
+  if (mode == "timer-parts") return TimerParts(n);
   if (mode == "keys") return Keys(n, false);
   if (mode == "keys-timed") return Keys(n, true);
   if (mode == "keys-block") return KeysRaw(n, false);
   if (mode == "keys-poll") return KeysRaw(n, true);
   if (mode == "startup") return Startup();
-  std::fprintf(stderr, "usage: win32_bench present|timers|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
+  std::fprintf(stderr, "usage: win32_bench present|timers|timer-parts|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
   return 2;
 }

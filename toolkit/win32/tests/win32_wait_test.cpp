@@ -16,22 +16,15 @@ TEST_P(Deadlines, AWaitWithoutInputReturnsNoEarlierThanItsDeadline) {
   win32_test::OpenWindow w;
   ASSERT_TRUE(w.open()) << w.error;
   for (int round = 0; round < 5; ++round) {
-    int64_t deadline =
-        w.backend.counter() +
-        static_cast<int64_t>(GetParam() * w.backend.counterFrequency() / 1000);
+    int64_t deadline = w.backend.counter() + static_cast<int64_t>(GetParam() * w.backend.counterFrequency() / 1000);
     EXPECT_FALSE(w.backend.waitInput(deadline).has_value());
     EXPECT_GE(w.backend.counter(), deadline);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Deadlines,
-                         ::testing::Values(0.3, 1.9, 2.5, 7.0, 40.0),
-                         [](const auto &info) {
-                           return "Ms" +
-                                  std::to_string(
-                                      static_cast<int>(info.param * 10)) +
-                                  "Tenths";
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Deadlines, ::testing::Values(0.3, 1.9, 2.5, 7.0, 40.0), [](const auto& info) {
+  return "Ms" + std::to_string(static_cast<int>(info.param * 10)) + "Tenths";
+});
 
 TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
   win32_test::OpenWindow w;
@@ -58,11 +51,10 @@ TEST(Waits, AStaleTickDoesNotCutTheNextWaitShort) {
       Sleep(5);
       PostMessageA(window, WM_KEYDOWN, VK_SPACE, 1);
     });
-    std::optional<tk::InputEvent> e =
-        w.backend.waitInput(w.backend.counter() + 40 * ms);
+    std::optional<tk::InputEvent> e = w.backend.waitInput(w.backend.counter() + 40 * ms);
     key.join();
     ASSERT_TRUE(e.has_value());
-    Sleep(60); // the timer armed for that wait fires now, unwaited for
+    Sleep(60);  // the timer armed for that wait fires now, unwaited for
     int64_t deadline = w.backend.counter() + nextWaitMs * ms;
     EXPECT_FALSE(w.backend.waitInput(deadline).has_value()) << nextWaitMs;
     EXPECT_GE(w.backend.counter(), deadline) << nextWaitMs;
@@ -85,7 +77,7 @@ TEST(Machine, CounterScreenVersionAndPathAsTheChecksReadThem) {
   EXPECT_GE(s.bitsPerPixel, 24);
   tk::VersionInfo v = backend.version();
   EXPECT_TRUE(v.ok);
-  EXPECT_EQ(v.platformId, 2u); // the NT family
+  EXPECT_EQ(v.platformId, 2u);  // the NT family
   std::string path = backend.executablePath();
   EXPECT_NE(path.find(":\\"), std::string::npos) << path;
   EXPECT_EQ(path.substr(path.size() - 15), "win32_tests.exe");
@@ -93,4 +85,4 @@ TEST(Machine, CounterScreenVersionAndPathAsTheChecksReadThem) {
   EXPECT_EQ(dir, path.substr(0, path.size() - 15));
 }
 
-} // namespace
+}  // namespace
