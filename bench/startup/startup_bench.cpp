@@ -152,6 +152,13 @@ int Report(const std::string& file, const std::vector<std::string>& sizes) {
                 bench::Ms(bench::Percentile(startup, 0)).c_str(), bench::Ms(bench::Percentile(startup, 100)).c_str(),
                 bench::Ms(bench::Median(in)).c_str(), bench::Ms(bench::Median(out)).c_str(),
                 bench::Ms(bench::Median(board)).c_str(), sizePeak);
+    auto floor = bench::ReadSeries(file, "floor:" + size);
+    auto floorPeaks = bench::ReadSeries(file, "floorpeak:" + size);
+    if (!floor.empty() && !floorPeaks.empty())
+      std::printf("%s: floor (a minimal SDL program, %zu runs) start-up median %s ms, peak %.1f MB; ratio start-up "
+                  "%.2f, peak memory %.2f\n",
+                  size.c_str(), floor.size(), bench::Ms(bench::Median(floor)).c_str(), bench::Median(floorPeaks),
+                  bench::Median(startup) / bench::Median(floor), bench::Median(peaks) / bench::Median(floorPeaks));
     startups += " " + size + " " + bench::Ms(bench::Median(startup));
     fades += " " + size + " " + bench::Ms(bench::Median(in)) + "/" + bench::Ms(bench::Median(out)) + "/" +
              bench::Ms(bench::Median(board));
