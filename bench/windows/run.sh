@@ -32,6 +32,7 @@ if [[ $parts == *" present "* ]]; then
     for depth in 24 30; do
       fresh_display "1024x768x$depth"
       "${run[@]}" "$bench" present 500 | tr -d '\r' | sed "s/^/depth $depth: /" | tee -a "$E2E_TMP/present.txt"
+      "${run[@]}" "$bench" present-dib 300 | tr -d '\r' | sed "s/^/depth $depth: /"
     done
   done
   python3 - "$E2E_TMP/present.txt" <<'PY'

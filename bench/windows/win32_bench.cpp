@@ -3,6 +3,8 @@
 //   win32_bench present [N]   present() of the 701 x 385 board area: from the
 //                             call to its return (GdiFlush and the message
 //                             look included), frames alternating
+//   win32_bench present-dib [N]  SetDIBitsToDevice alone, of a DIB of 8 and
+//                             of 10 bits a channel, alternating
 //   win32_bench timers [N]    one-shot timers of 5 .. 40 ms, as the lamp onset
 //                             is one: how late the tick's handler runs
 //   win32_bench timer-parts [N]  where a late tick comes from: the system's
@@ -66,6 +68,53 @@ int Present(int n) {
     ms.push_back(Ms(backend, backend.counter() - t0));
   }
   Print("present 701x385", ms);
+  return 0;
+}
+
+// The same area handed to GDI straight, without the backend: as the 32-bit
+// DIB the backend uses (the screen's format as GDI reports it, 8 bits a
+// channel), and as a DIB of 10 bits a channel (the layout of a 30-bit X
+// visual, which Wine then puts without converting). GDI tells the two
+// screens apart by nothing, so only this timing shows which one it is.
+int PresentDib(int n) {
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int w = 701, h = 385;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = w;
+  info.header.biHeight = -h;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 32;
+  std::vector<double> eight, ten;
+  for (int i = 0; i < 2 * n; ++i) {
+    bool tenBits = i % 2;
+    info.header.biCompression = tenBits ? BI_BITFIELDS : BI_RGB;
+    info.masks[0] = tenBits ? 0x3FF00000 : 0;
+    info.masks[1] = tenBits ? 0x000FFC00 : 0;
+    info.masks[2] = tenBits ? 0x000003FF : 0;
+    std::fill(pixels.begin(), pixels.end(), (i / 2) % 2 ? 0x00204060u : 0x00406080u);
+    while (backend.waitInput(backend.counter())) {
+    }
+    HDC dc = GetDC(backend.window());
+    int64_t t0 = backend.counter();
+    SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    GdiFlush();
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    (tenBits ? ten : eight).push_back(Ms(backend, backend.counter() - t0));
+    ReleaseDC(backend.window(), dc);
+  }
+  Print("DIB 701x385, 8 bits a channel", eight);
+  Print("DIB 701x385, 10 bits a channel", ten);
   return 0;
 }
 
@@ -254,6 +303,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int n = argc > 2 ? std::atoi(argv[2]) : 300;
   if (mode == "present") return Present(n);
+  if (mode == "present-dib") return PresentDib(n);
   if (mode == "timers") return Timers(n);
   if (mode == "timer-parts") return TimerParts(n);
   if (mode == "keys") return Keys(n, false);
@@ -261,6 +311,6 @@ int main(int argc, char** argv) {
   if (mode == "keys-block") return KeysRaw(n, false);
   if (mode == "keys-poll") return KeysRaw(n, true);
   if (mode == "startup") return Startup();
-  std::fprintf(stderr, "usage: win32_bench present|timers|timer-parts|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
+  std::fprintf(stderr, "usage: win32_bench present|present-dib|timers|timer-parts|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
   return 2;
 }
