@@ -286,13 +286,17 @@ void Application::invalidateScreen(const Rect& area) {
 }
 
 void Application::paintArea(const Rect& area) {
-  // What lies under no form is black.
+  // What lies under no form is black. A form fills all of its bounds, so
+  // where one covers the whole area (the board at start: every pixel of the
+  // screen) there is nothing left to blacken.
   Canvas& c = frame_.canvas();
   c.setOrigin({0, 0});
   c.setClip(area);
   c.brush.Color = clBlack;
   c.brush.Pattern = nullptr;
-  c.FillRect(area);
+  bool covered = false;
+  for (Form* f : zOrder_) covered = covered || area.intersect(f->BoundsRect()) == area;
+  if (!covered) c.FillRect(area);
   for (Form* f : zOrder_) f->paintTo(frame_, area);
   backend_->present(frame_, area);
 }
