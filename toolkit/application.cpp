@@ -124,7 +124,13 @@ void Application::ShowException(const std::exception& e) {
 }
 
 void Application::pumpInput() {
-  while (auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min())) enqueue(*ev);
+  // Until a message is queued: the rest stays with the backend for the next
+  // round, so a key is handled without one more look at an empty queue.
+  while (queue_.empty()) {
+    auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min());
+    if (!ev) return;
+    enqueue(*ev);
+  }
 }
 
 void Application::enqueue(const InputEvent& ev) {
@@ -163,6 +169,9 @@ void Application::enqueue(const InputEvent& ev) {
 }
 
 bool Application::nextMessage(Msg& out) {
+  // What is queued is older than anything the backend still holds, so it is
+  // handed out first; the backend is asked only once the queue is empty (on
+  // Windows each ask is a trip to the window server before the key is seen).
   pumpInput();
   if (!queue_.empty()) {
     out = std::move(queue_.front());
@@ -294,13 +303,17 @@ void Application::invalidateScreen(const Rect& area) {
 }
 
 void Application::paintArea(const Rect& area) {
-  // What lies under no form is black.
+  // What lies under no form is black. A form fills all of its bounds, so
+  // where one covers the whole area (the board at start: every pixel of the
+  // screen) there is nothing left to blacken.
   Canvas& c = frame_.canvas();
   c.setOrigin({0, 0});
   c.setClip(area);
   c.brush.Color = clBlack;
   c.brush.Pattern = nullptr;
-  c.FillRect(area);
+  bool covered = false;
+  for (Form* f : zOrder_) covered = covered || area.intersect(f->BoundsRect()) == area;
+  if (!covered) c.FillRect(area);
   for (Form* f : zOrder_) f->paintTo(frame_, area);
   backend_->present(frame_, area);
 }

@@ -148,7 +148,7 @@ class Application {
     Application& app;
   };
 
-  void pumpInput();
+  void pumpInput();  // backend input into the queue until a message is queued
   void enqueue(const InputEvent& ev);
   bool nextMessage(Msg& out);  // posted/input first, then paint, then timers
   void handleMessage(Msg& msg);

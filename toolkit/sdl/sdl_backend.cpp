@@ -138,7 +138,9 @@ void SdlBackend::raiseWindow() {
 }
 
 void SdlBackend::present(const Bitmap& frame, Rect area) {
-  if (presenter_ && !displayLost_) presenter_->present(frame, area);
+  if (!presenter_ || displayLost_) return;
+  presenter_->present(frame, area);
+  presented_ = true;
 }
 
 void SdlBackend::beep() { beeper_.beep(); }

@@ -122,6 +122,7 @@ class SdlBackend : public Backend {
   std::optional<ExecutablePath> exePath_;
   std::function<void()> displayLostHandler_;
   bool displayLost_ = false;  // the X server is gone: nothing may touch the display again
+  bool presented_ = false;    // a frame has been shown, so there is one to show again
 };
 
 }  // namespace tk

@@ -74,6 +74,12 @@ class Win32Backend : public Backend {
   HWND window() const { return window_; }
   GdiTextRenderer& text() { return text_; }
   bool highResolutionTimer() const { return highResolutionTimer_; }
+  // The layout of the DIB the frames go out in: 8 bits a channel (what GDI
+  // reports for every screen) or 10 (a 30-bit X visual under Wine, which GDI
+  // reports as 8 but then puts without converting). openWindow picks it;
+  // the pixels on the screen are the same either way.
+  bool tenBitDib() const { return tenBitDib_; }
+  void setTenBitDib(bool on);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -84,6 +90,8 @@ class Win32Backend : public Backend {
   // Blocks until a message arrives or the counter reaches until.
   void block(int64_t until);
   void paintFromCopy(const RECT& r);
+  // Whether the system takes a 10-bit DIB clearly faster than an 8-bit one.
+  bool tenBitDibIsFaster();
 
   int64_t frequency_ = 0;
   HANDLE timer_ = nullptr;  // the waitable timer of the blocking waits
@@ -98,6 +106,7 @@ class Win32Backend : public Backend {
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;
   int copyW_ = 0, copyH_ = 0;
+  bool tenBitDib_ = false;  // copy_ holds 10 bits a channel (2 low bits zero)
 };
 
 }  // namespace tk
