@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdio>
-
 #include "app/windows_version.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
@@ -47,7 +45,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::InstanceGuard guard(kInstanceName);
   if (!guard.created()) {
     // Without a claim a second copy could run: refuse, and say why.
-    std::fprintf(stderr, "Ampelwache: the single-instance claim cannot be taken (%s)\n", guard.error().c_str());
+    tk::ShowNotice(tk::Notice::Failure, "the single-instance claim cannot be taken (" + guard.error() + ")");
     return 1;
   }
   // Another copy holds the claim: end at once and silently, touching nothing.
@@ -59,9 +57,9 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   } else if (backend.executablePath().empty()) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
-    std::fprintf(stderr,
-                 "Ampelwache: the program's own path cannot be read, so its profile file cannot be found (%s)\n",
-                 backend.executablePathError().c_str());
+    tk::ShowNotice(tk::Notice::Failure,
+                   "the program's own path cannot be read, so its profile file cannot be found (" +
+                       backend.executablePathError() + ")");
     return 1;
   } else {
     app.Title = "Ampelwache";
@@ -72,7 +70,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
     bool shown = app.Run();
     if (!shown) {
       // No visible window: say so where a person starting it will look.
-      std::fprintf(stderr, "Ampelwache: %s\n", app.lastError().c_str());
+      tk::ShowNotice(tk::Notice::Failure, app.lastError());
       guard.release();
       return 1;
     }

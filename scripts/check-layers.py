@@ -35,6 +35,8 @@ FILE_EXTRA = {
     "app/main.cpp": {"toolkit/sdl"},
     "app/main_windows.cpp": {"toolkit/win32"},
     "check/main.cpp": {"toolkit/sdl"},
+    # Its Windows branch opens the UTF-8 path through the wide call.
+    "toolkit/append_file.cpp": {"toolkit/win32"},
 }
 # Platform headers stay in their backend's folder.
 PLATFORM = {"SDL": "toolkit/sdl", "windows.h": "toolkit/win32", "X11/": "toolkit/sdl"}

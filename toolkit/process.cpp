@@ -158,4 +158,17 @@ ExecutablePath ReadExecutablePath() {
   return result;
 }
 
+// ---------------------------------------------------------------------------
+// Notices before the window
+
+void ShowNotice(Notice kind, std::string_view text) {
+  if (kind == Notice::Information) {
+    std::fprintf(stdout, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+    return;
+  }
+  // The name it was started by, as a shell's own messages name a command.
+  std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(text.size()), text.data());
+}
+
 }  // namespace tk

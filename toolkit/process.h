@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -48,6 +49,21 @@ class InstanceGuard {
   bool created_ = false;
   std::string error_;
 };
+
+// How the program tells its user something before its window is up: the
+// options' usage, a refused option, a start that failed. On Linux on
+// standard output (information) or standard error (a failure, after the
+// program file's name); on Windows, where a program with a window has
+// neither, in a message box titled with that name. text is UTF-8.
+enum class Notice { Information, Failure };
+void ShowNotice(Notice kind, std::string_view text);
+
+#ifdef _WIN32
+// The command line's arguments after the program's name, read as UTF-16
+// and given as UTF-8, so that a path with umlauts survives whatever code
+// page the machine runs under.
+std::vector<std::string> CommandLineArguments();
+#endif
 
 #ifndef _WIN32
 // How the path of the running executable reads: the path, or why it cannot

@@ -31,6 +31,11 @@ class Win32Backend : public Backend {
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
+  // Whether what the program needs before its window could be had (the
+  // device context of the text); startError says what failed.
+  bool started() const { return text_.ready(); }
+  const std::string& startError() const { return startError_; }
+
   // QueryPerformanceCounter and QueryPerformanceFrequency.
   int64_t counter() override;
   int64_t counterFrequency() override;
@@ -91,6 +96,7 @@ class Win32Backend : public Backend {
   bool cursorShown_ = true;
   bool quitSeen_ = false;
   std::string pathError_;
+  std::string startError_;
   std::deque<InputEvent> events_;
   GdiTextRenderer text_;
   // The screen as last presented, 32 bits a pixel, top row first.

@@ -27,6 +27,9 @@ class GdiTextRenderer : public TextRenderer {
                 Layout layout) override;
   Point textExtent(const Font& font, std::string_view text) override;
 
+  // Whether GDI gave the memory device context every text is drawn in.
+  bool ready() const { return dc_ != nullptr; }
+
   // The face GDI chose for a font (for tests: the machine may lack the one asked for).
   std::string faceName(const Font& font);
 
