@@ -1,4 +1,5 @@
 // Ampelwache: a full-screen reaction-time test, on SDL.
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,14 @@
 #include "toolkit/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
+  // The program's own messages are German; the system's reasons in them
+  // (strerror) come in the user's language where it is installed. Only the
+  // messages: numbers and text keep the C locale the profile relies on.
+  std::setlocale(LC_MESSAGES, "");
   return RunMain(std::vector<std::string>(argv + 1, argv + argc), [](std::string& error) {
     auto backend = std::make_unique<tk::SdlBackend>();
     if (backend->started()) return std::unique_ptr<tk::Backend>(std::move(backend));
-    error = "no display could be opened (SDL: " + backend->startError() + ")";
+    error = "kein Bildschirm lässt sich öffnen (SDL: " + backend->startError() + ")";
     return std::unique_ptr<tk::Backend>();
   });
 }

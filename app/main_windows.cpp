@@ -12,7 +12,7 @@ int main() {
   return RunMain(tk::CommandLineArguments(), [](std::string& error) {
     auto backend = std::make_unique<tk::Win32Backend>();
     if (backend->started()) return std::unique_ptr<tk::Backend>(std::move(backend));
-    error = "the Windows backend cannot start: " + backend->startError();
+    error = "die Windows-Anbindung startet nicht: " + backend->startError();
     return std::unique_ptr<tk::Backend>();
   });
 }

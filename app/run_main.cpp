@@ -22,7 +22,7 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
     std::string error;
     record = TrialRecord::open(options.recordPath, error);
     if (!record) {
-      tk::ShowNotice(tk::Notice::Failure, "the record cannot be written: " + error);
+      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung kann nicht geschrieben werden: " + error);
       return 2;
     }
   }
@@ -41,7 +41,7 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
   if (record) {
     record->finish();
     if (!record->lastError().empty())
-      tk::ShowNotice(tk::Notice::Failure, "the record is incomplete: " + record->lastError());
+      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung ist unvollständig: " + record->lastError());
   }
   return code;
 }

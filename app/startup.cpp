@@ -45,7 +45,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::InstanceGuard guard(kInstanceName);
   if (!guard.created()) {
     // Without a claim a second copy could run: refuse, and say why.
-    tk::ShowNotice(tk::Notice::Failure, "the single-instance claim cannot be taken (" + guard.error() + ")");
+    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" + guard.error() + ")");
     return 1;
   }
   // Another copy holds the claim: end at once and silently, touching nothing.
@@ -58,7 +58,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
     tk::ShowNotice(tk::Notice::Failure,
-                   "the program's own path cannot be read, so its profile file cannot be found (" +
+                   "der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden (" +
                        backend.executablePathError() + ")");
     return 1;
   } else {

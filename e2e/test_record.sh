@@ -20,14 +20,14 @@ refused() {
   [ "$rc" = 2 ] || e2e_fail "options '$*': exit code $rc, expected 2"
   grep -q "$EXPECTED" <<<"$out" || e2e_fail "options '$*' said: $out"
 }
-EXPECTED="usage: ampelwache \[--record FILE\]" refused --fast
-EXPECTED="usage: ampelwache" refused --record
+EXPECTED="Aufruf: ampelwache \[--record DATEI\]" refused --fast
+EXPECTED="Aufruf: ampelwache" refused --record
 EXPECTED="$E2E_TMP/missing/r.csv" refused --record "$E2E_TMP/missing/r.csv"
 printf 'not a record\r\n' >"$E2E_TMP/foreign.csv"
 EXPECTED="$E2E_TMP/foreign.csv" refused --record "$E2E_TMP/foreign.csv"
 [ "$(cat "$E2E_TMP/foreign.csv")" = "$(printf 'not a record\r')" ] || e2e_fail "the foreign file was changed"
 xwininfo -root -tree | grep -q Ampelwache && e2e_fail "a refused start opened a window"
-[ "$("$E2E_PROGRAM" --help)" = "usage: ampelwache [--record FILE]" ] || e2e_fail "--help does not print the usage"
+[ "$("$E2E_PROGRAM" --help)" = "Aufruf: ampelwache [--record DATEI]" ] || e2e_fail "--help does not print the usage"
 
 e2e_launch --record "$record"
 e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache"

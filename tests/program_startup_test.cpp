@@ -217,7 +217,7 @@ TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0) << "a start without the claim must not look like a normal end";
-  EXPECT_NE(text.find("single-instance claim cannot be taken"), std::string::npos) << "stderr: " << text;
+  EXPECT_NE(text.find("die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden"), std::string::npos) << "stderr: " << text;
   EXPECT_FALSE(std::filesystem::exists(dir / "Ampelwache.ini"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
   int rc = RunProgram(backend);
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
-  EXPECT_NE(text.find("own path cannot be read"), std::string::npos) << "stderr: " << text;
+  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar"), std::string::npos) << "stderr: " << text;
   EXPECT_FALSE(backend.windowOpen());
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";

@@ -28,9 +28,9 @@ box_of() {
   e2e_wait_exit "$E2E_PID" 10 || e2e_fail "options '$*': the program did not end after Enter"
   [ "$E2E_RC" = "$code" ] || e2e_fail "options '$*': exit code $E2E_RC, expected $code"
 }
-usage="usage: ampelwache [--record FILE]"
+usage="Aufruf: ampelwache [--record DATEI]"
 box_of 2 --fast
-[ "$BOX" = "unknown option --fast
+[ "$BOX" = "unbekannte Option: --fast
 $usage" ] || e2e_fail "--fast: the box says: $BOX"
 box_of 0 --help
 [ "$BOX" = "$usage" ] || e2e_fail "--help: the box says: $BOX"

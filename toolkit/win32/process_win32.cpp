@@ -40,7 +40,7 @@ InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, {}) 
 InstanceGuard::InstanceGuard(const std::string& name, std::string_view /*display*/) {
   HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, name.c_str());
   if (!h) {
-    error_ = "CreateSemaphoreA failed with error " + std::to_string(GetLastError());
+    error_ = "CreateSemaphoreA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
     return;
   }
   created_ = true;

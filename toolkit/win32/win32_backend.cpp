@@ -44,7 +44,7 @@ Win32Backend::Win32Backend() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   highResolutionTimer_ = timer_ != nullptr;
   if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-  if (!text_.ready()) startError_ = "GDI gives no device context for text";
+  if (!text_.ready()) startError_ = "GDI gibt keinen Gerätekontext für Text";
 }
 
 Win32Backend::~Win32Backend() {
@@ -94,7 +94,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
   if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    error = "the window class cannot be registered (error " + std::to_string(GetLastError()) + ")";
+    error = "die Fensterklasse lässt sich nicht anmelden (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   int w = GetSystemMetrics(SM_CXSCREEN);
@@ -107,7 +107,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, name.c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance, this);
   if (!window_) {
-    error = "the window cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    error = "das Fenster lässt sich nicht öffnen (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   ShowWindow(window_, SW_SHOW);
@@ -235,7 +235,7 @@ std::string Win32Backend::executablePath() {
   for (;;) {
     DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) {
-      pathError_ = "GetModuleFileNameA failed with error " + std::to_string(GetLastError());
+      pathError_ = "GetModuleFileNameA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
       return {};
     }
     if (n < buf.size()) return std::string(buf.data(), n);
