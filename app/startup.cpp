@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/windows_version.h"
+#include "assets/pictures.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
 
@@ -63,6 +64,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
     return 1;
   } else {
     app.Title = "Ampelwache";
+    app.Icon = assets::ProgramIcon();
     CreateForms(app, CounterFrequency).Form1.reportTrialsTo(report);
     // After a loop Run has destroyed the forms. Without a window they are
     // still there and go with the application below; the best list then

@@ -160,6 +160,17 @@ TEST_F(RuntimeDir, PassingMachineHoldsTheClaimWhileRunningAndGivesItBackAtTheEnd
   EXPECT_TRUE(next.acquired()) << "after a normal end the next start may run";
 }
 
+TEST_F(RuntimeDir, TheWindowCarriesTheProgramIcon) {
+  tk::HeadlessBackend backend({1024, 768, 32});
+  backend.setExecutablePath((dir / "ampelwache").string());
+  backend.setStopAt(60 * 1000.0);
+  backend.tapAt(1500, tk::VK_ESCAPE);
+  EXPECT_EQ(RunProgram(backend), 0);
+  std::vector<int> sizes;
+  for (const tk::IconImage& image : backend.windowIcon()) sizes.push_back(image.width);
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256})) << "every size, for the backend to choose from";
+}
+
 TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);

@@ -54,6 +54,7 @@ bool Application::Run() {
     }
     windowOpen_ = true;
     windowOpened_ = true;
+    if (!Icon.empty()) backend_->setWindowIcon(Icon);
     ScreenInfo s = backend_->screen();
     frame_.setSize(s.width, s.height);
     dirty_ = Rect{0, 0, s.width, s.height};

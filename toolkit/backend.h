@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/canvas.h"
+#include "toolkit/icon_file.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -58,6 +60,9 @@ class Backend : public TextRenderer {
   // no pointer). Called once, when the main form is first shown. Returns false
   // with a message in error when no visible window can be had.
   virtual bool openWindow(std::string_view title, std::string& error) = 0;
+  // The open window's icon, given in each size the program has; the backend
+  // gives the system the sizes it shows (task bar, window list, Alt+Tab).
+  virtual void setWindowIcon(const std::vector<IconImage>& sizes) { (void)sizes; }
   // Raises the window above all others again (top-most placement).
   virtual void raiseWindow() = 0;
 

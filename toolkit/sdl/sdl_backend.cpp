@@ -131,6 +131,20 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   return true;
 }
 
+void SdlBackend::setWindowIcon(const std::vector<IconImage>& sizes) {
+  if (!window_ || displayLost_ || sizes.empty()) return;
+  const IconImage* best = &sizes.front();
+  for (const IconImage& image : sizes)
+    if (std::abs(image.width - 48) < std::abs(best->width - 48)) best = &image;
+  // 0xAARRGGBB in the machine's byte order is SDL's ARGB8888; SDL copies it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(best->argb.data()), best->width,
+                                                            best->height, 32, best->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;  // the window keeps the system's icon
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 void SdlBackend::raiseWindow() {
   if (!window_ || displayLost_) return;
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);

@@ -1,6 +1,7 @@
 #include "toolkit/win32/win32_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit/bitmap.h"
 #include "toolkit/system.h"
@@ -115,6 +116,30 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   SetFocus(window_);
   UpdateWindow(window_);
   return true;
+}
+
+namespace {
+
+// The size of sizes nearest wanted pixels, as an icon handle (null when
+// Windows refuses it). The bytes are those of an icon file's entry, which
+// CreateIconFromResourceEx reads as it reads a resource.
+HICON IconNearest(const std::vector<IconImage>& sizes, int wanted) {
+  const IconImage* best = &sizes.front();
+  for (const IconImage& image : sizes)
+    if (std::abs(image.width - wanted) < std::abs(best->width - wanted)) best = &image;
+  std::vector<uint8_t> bytes = saveIconImage(*best);
+  return CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, best->width,
+                                  best->height, LR_DEFAULTCOLOR);
+}
+
+}  // namespace
+
+void Win32Backend::setWindowIcon(const std::vector<IconImage>& sizes) {
+  if (!window_ || sizes.empty()) return;
+  bigIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXICON)));
+  smallIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXSMICON)));
+  if (bigIcon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 void Win32Backend::raiseWindow() {

@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -49,6 +51,8 @@ class Win32Backend : public Backend {
   // A WS_POPUP window, WS_EX_TOPMOST, at (0, 0) with the primary screen's
   // size, in front with the keyboard, without pointer.
   bool openWindow(std::string_view title, std::string& error) override;
+  // WM_SETICON: the sizes nearest the system's large and small icon.
+  void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
 
   std::optional<InputEvent> waitInput(int64_t deadline) override;
@@ -102,6 +106,11 @@ class Win32Backend : public Backend {
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;
   int copyW_ = 0, copyH_ = 0;
+  // The window's icons; destroyed after the window (members go after the destructor's body).
+  struct IconCloser {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+  };
+  std::unique_ptr<std::remove_pointer_t<HICON>, IconCloser> bigIcon_, smallIcon_;
 };
 
 }  // namespace tk
