@@ -1,7 +1,8 @@
 // tk::Backend: the narrow interface through which the toolkit reaches the
 // machine. One implementation a folder: toolkit/sdl (the real screen and
-// keyboard) and toolkit/headless (virtual time for tests). Nothing of SDL or X
-// appears here, so another backend stays small.
+// keyboard on Linux, SDL2), toolkit/win32 (the same on Windows, Win32 and
+// GDI) and toolkit/headless (virtual time for tests). Nothing of SDL, X or
+// Win32 appears here, so each backend stays small.
 #pragma once
 
 #include <cstdint>
