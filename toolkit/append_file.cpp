@@ -11,7 +11,7 @@
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_BINARY)
 #define AW_SYNC _commit
 #define AW_MODE (_S_IREAD | _S_IWRITE)
-#include "toolkit/win32/wide_text.h"
+#include "toolkit/platform/wide_text_win32.h"
 #else
 #include <unistd.h>
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC)

@@ -1,6 +1,6 @@
 // The operating system's file operations that the INI file is built on, one
-// implementation per platform (file_system_posix.cpp on Linux,
-// win32/file_system_win32.cpp on Windows). The INI logic above them knows
+// implementation per platform (platform/file_system_posix.cpp on Linux,
+// platform/file_system_win32.cpp on Windows). The INI logic above them knows
 // nothing of the platform.
 //
 // A FileSystem is a small value: it holds the table of system calls its
@@ -17,7 +17,7 @@
 
 namespace tk {
 
-struct SystemCalls;  // the platform's table: file_system_posix.h, win32/file_system_win32.h
+struct SystemCalls;  // the platform's table: platform/file_system_posix.h, platform/file_system_win32.h
 
 // What the file system tells about a file: its identity and version (for
 // noticing a change) and what a replacement must keep.

@@ -40,7 +40,7 @@ class InstanceGuard {
   // its screen number (":0" and ":0.0" are one display; "unix:0" is ":0").
   // A display too long for a socket name is replaced by a hash of it.
   // (On Windows the claim is a named semaphore of the user's session, which
-  // is one user on one display already: toolkit/win32/process_win32.cpp.)
+  // is one user on one display already: toolkit/platform/process_win32.cpp.)
   static std::string key(const std::string& name, uid_t uid, std::string_view display);
 #endif
 

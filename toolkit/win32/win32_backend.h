@@ -10,7 +10,7 @@
 //                   waitable timer until 2 ms before a deadline, then polling
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,7 @@
 // onto the program's 24-bit pictures.
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <map>
 #include <memory>

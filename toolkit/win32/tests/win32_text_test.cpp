@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/bitmap.h"
-#include "toolkit/win32/wide_text.h"
+#include "toolkit/platform/wide_text_win32.h"
 #include "toolkit/win32/win32_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "toolkit/win32/wide_text.h"
+#include "toolkit/platform/wide_text_win32.h"
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 namespace tk {
 

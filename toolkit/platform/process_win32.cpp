@@ -2,13 +2,13 @@
 // time-critical main thread, and the named semaphore as single-instance guard.
 #include "toolkit/process.h"
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <shellapi.h>
 
 #include <memory>
 
-#include "toolkit/win32/wide_text.h"
+#include "toolkit/platform/wide_text_win32.h"
 
 namespace tk {
 
