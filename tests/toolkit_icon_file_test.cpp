@@ -17,8 +17,8 @@ tk::IconImage Gradient(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint32_t alpha = x == 0 ? 0 : 1 + (x * 7 + y * 3) % 255;
-      image.argb[static_cast<size_t>(y) * w + x] = alpha << 24 | static_cast<uint32_t>(x % 256) << 16 |
-                                                    static_cast<uint32_t>(y % 256) << 8 | ((x ^ y) & 0xFF);
+      image.argb[static_cast<size_t>(y) * w + x] =
+          alpha << 24 | static_cast<uint32_t>(x % 256) << 16 | static_cast<uint32_t>(y % 256) << 8 | ((x ^ y) & 0xFF);
     }
   return image;
 }
@@ -67,8 +67,8 @@ TEST(IconFile, EntriesAreLaidOutAsWindowsReadsThem) {
 
 struct DamageCase {
   const char* name;
-  size_t keep;          // the file cut to this many bytes (0: whole)
-  size_t at;            // a byte changed (0: none)
+  size_t keep;  // the file cut to this many bytes (0: whole)
+  size_t at;    // a byte changed (0: none)
   uint8_t value;
 };
 
@@ -82,14 +82,13 @@ TEST_P(IconFileDamage, IsRefused) {
   EXPECT_THROW(tk::loadIco(file.data(), file.size()), tk::Error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IconFileDamage,
-    testing::Values(DamageCase{"empty", 1, 0, 0}, DamageCase{"cursor", 0, 2, 2},
-                    DamageCase{"no_entries", 0, 4, 0}, DamageCase{"directory_cut", 20, 0, 0},
-                    DamageCase{"image_cut", 6 + 32 + 40 + 100, 0, 0},
-                    DamageCase{"offset_past_end", 0, 6 + 15, 0x7F},
-                    DamageCase{"size_unlike_entry", 0, 6 + 32 + 4, 17},
-                    DamageCase{"palette_image", 0, 6 + 32 + 14, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IconFileDamage,
+                         testing::Values(DamageCase{"empty", 1, 0, 0}, DamageCase{"cursor", 0, 2, 2},
+                                         DamageCase{"no_entries", 0, 4, 0}, DamageCase{"directory_cut", 20, 0, 0},
+                                         DamageCase{"image_cut", 6 + 32 + 40 + 100, 0, 0},
+                                         DamageCase{"offset_past_end", 0, 6 + 15, 0x7F},
+                                         DamageCase{"size_unlike_entry", 0, 6 + 32 + 4, 17},
+                                         DamageCase{"palette_image", 0, 6 + 32 + 14, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,7 +31,9 @@ size_t MaskRowBytes(int width) { return static_cast<size_t>((width + 31) / 32) *
 void CheckSize(const IconImage& image) {
   if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256 ||
       image.argb.size() != static_cast<size_t>(image.width) * image.height)
-    throw Error("Icon-Bild mit falscher Gr\xF6\xDF" "e");
+    throw Error(
+        "Icon-Bild mit falscher Gr\xF6\xDF"
+        "e");
 }
 
 }  // namespace
@@ -96,14 +98,20 @@ std::vector<IconImage> loadIco(const uint8_t* bytes, size_t size) {
     const uint8_t* e = bytes + kDirSize + kEntrySize * i;
     const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
     const size_t length = U32(e + 8), offset = U32(e + 12);
-    if (offset > size || length > size - offset) Malformed("Bild " + std::to_string(i + 1) + " au\xDF" "erhalb der Datei");
+    const std::string which = "Bild " + std::to_string(i + 1);
+    if (offset > size || length > size - offset)
+      Malformed(which +
+                " au\xDF"
+                "erhalb der Datei");
     const uint8_t* p = bytes + offset;
     const size_t pixels = static_cast<size_t>(w) * h * 4;
-    if (length < kHeaderSize || U32(p) != kHeaderSize) Malformed("Bild " + std::to_string(i + 1) + " ist kein DIB");
+    if (length < kHeaderSize || U32(p) != kHeaderSize) Malformed(which + " ist kein DIB");
     if (static_cast<int>(U32(p + 4)) != w || static_cast<int>(U32(p + 8)) != 2 * h || U16(p + 14) != 32 ||
         U32(p + 16) != 0)
-      Malformed("Bild " + std::to_string(i + 1) + " ist kein 32-Bit-Bild der Gr\xF6\xDF" "e seines Eintrags");
-    if (length < kHeaderSize + pixels + MaskRowBytes(w) * h) Malformed("Bild " + std::to_string(i + 1) + " unvollst\xE4ndig");
+      Malformed(which +
+                " ist kein 32-Bit-Bild der Gr\xF6\xDF"
+                "e seines Eintrags");
+    if (length < kHeaderSize + pixels + MaskRowBytes(w) * h) Malformed(which + " unvollst\xE4ndig");
     IconImage image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
     const uint8_t* row = p + kHeaderSize;
     for (int y = h - 1; y >= 0; --y)

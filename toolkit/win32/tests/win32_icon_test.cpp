@@ -45,8 +45,8 @@ TEST(WindowIcon, LargeAndSmallComeFromTheNearestSizes) {
   win32_test::OpenWindow w;
   ASSERT_TRUE(w.open()) << w.error;
   EXPECT_EQ(SendMessageW(w.backend.window(), WM_GETICON, ICON_BIG, 0), 0) << "an icon before one was given";
-  w.backend.setWindowIcon({Square(16, 0xFFFF0000), Square(32, 0xFF00FF00), Square(48, 0xFF0000FF),
-                           Square(256, 0xFFFFFFFF)});
+  w.backend.setWindowIcon(
+      {Square(16, 0xFFFF0000), Square(32, 0xFF00FF00), Square(48, 0xFF0000FF), Square(256, 0xFFFFFFFF)});
   const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
   ASSERT_EQ(big, 32) << "the table below assumes the usual sizes";
   ASSERT_EQ(small, 16);
