@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/win32/win32_keys.h"
 #include "toolkit/win32/win32_text.h"
 
 namespace tk {
@@ -102,6 +103,7 @@ class Win32Backend : public Backend {
   std::string pathError_;
   std::string startError_;
   std::deque<InputEvent> events_;
+  SeenKeys seenKeys_;  // a key-up of a key the window never saw go down is dropped
   GdiTextRenderer text_;
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;
