@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 namespace check {
 

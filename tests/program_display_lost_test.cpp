@@ -97,7 +97,7 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
 
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), tk::Application::kDisplayLostExitCode);
-  EXPECT_EQ(errors, "Ampelwache: the display was lost; the run was ended as with Escape\n");
+  EXPECT_EQ(errors, "Ampelwache: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n");
   {
     tk::IniFile ini((dir / "Ampelwache.ini").string());
     EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");

@@ -54,6 +54,7 @@ bool Application::Run() {
     }
     windowOpen_ = true;
     windowOpened_ = true;
+    if (!Icon.empty()) backend_->setWindowIcon(Icon);
     ScreenInfo s = backend_->screen();
     frame_.setSize(s.width, s.height);
     dirty_ = Rect{0, 0, s.width, s.height};
@@ -107,7 +108,7 @@ void Application::EndForLostDisplay() {
   quitPosted_ = true;
   windowOpen_ = false;  // nothing is painted any more
   destroyForms();
-  std::fprintf(stderr, "%s: the display was lost; the run was ended as with Escape\n",
+  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n",
                Title.empty() ? "program" : Title.c_str());
   std::fflush(nullptr);
   std::_Exit(kDisplayLostExitCode);
@@ -119,7 +120,8 @@ void Application::ShowException(const std::exception& e) {
   } catch (const std::exception& failed) {
     // The error display itself failed: the error still reaches a person, on
     // the standard error stream.
-    std::fprintf(stderr, "Ampelwache: %s (the message box failed: %s)\n", e.what(), failed.what());
+    std::fprintf(stderr, "%s: %s (das Meldungsfenster ist gescheitert: %s)\n", Title.empty() ? "program" : Title.c_str(),
+                 e.what(), failed.what());
   }
 }
 

@@ -1,7 +1,7 @@
 // The operating system's file operations that the INI file is built on, one
-// implementation per platform (file_system_posix.cpp, win32/
-// file_system_win32.cpp). The INI logic above them knows nothing of the
-// platform.
+// implementation per platform (platform/file_system_posix.cpp on Linux,
+// platform/file_system_win32.cpp on Windows). The INI logic above them knows
+// nothing of the platform.
 //
 // A FileSystem is a small value: it holds the table of system calls its
 // operations make, the real one by default. Tests give a table in which one
@@ -22,7 +22,7 @@
 
 namespace tk {
 
-struct SystemCalls;  // the platform's table, see file_system_posix.h
+struct SystemCalls;  // the platform's table: platform/file_system_posix.h, platform/file_system_win32.h
 
 // What the file system tells about a file: its identity and version (for
 // noticing a change) and what a replacement must keep.

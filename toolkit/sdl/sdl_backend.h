@@ -64,6 +64,8 @@ class SdlBackend : public Backend {
   // top, without pointer. SDL's invisible drivers (offscreen, dummy) are
   // refused: a test program nobody can see is no test.
   bool openWindow(std::string_view title, std::string& error) override;
+  // SDL takes one picture: the size nearest 48 pixels, what X window managers show.
+  void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
 
   std::optional<InputEvent> waitInput(int64_t deadline) override;

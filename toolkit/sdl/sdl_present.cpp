@@ -140,7 +140,7 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int heig
     // No vertical sync to be had after all: the surface is the fast way.
   }
   if (SDL_GetWindowSurface(window)) return std::make_unique<SurfacePresenter>(window);
-  error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
+  error = std::string("das Fenster hat keine Zeichenfläche (SDL: ") + SDL_GetError() + ")";
   auto image = std::make_unique<XImagePresenter>(window, width, height);
   if (image->ok()) {
     error.clear();

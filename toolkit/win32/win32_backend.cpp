@@ -1,6 +1,7 @@
 #include "toolkit/win32/win32_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "toolkit/bitmap.h"
@@ -66,6 +67,7 @@ Win32Backend::Win32Backend() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   highResolutionTimer_ = timer_ != nullptr;
   if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  if (!text_.ready()) startError_ = "GDI gibt keinen Gerätekontext für Text";
 }
 
 Win32Backend::~Win32Backend() {
@@ -115,7 +117,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
   if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    error = "the window class cannot be registered (error " + std::to_string(GetLastError()) + ")";
+    error = "die Fensterklasse lässt sich nicht anmelden (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   int w = GetSystemMetrics(SM_CXSCREEN);
@@ -128,7 +130,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, name.c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance, this);
   if (!window_) {
-    error = "the window cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    error = "das Fenster lässt sich nicht öffnen (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   ShowWindow(window_, SW_SHOW);
@@ -179,6 +181,30 @@ void Win32Backend::setTenBitDib(bool on) {
     }
     p = DibPixel(bgr, on);
   }
+}
+
+namespace {
+
+// The size of sizes nearest wanted pixels, as an icon handle (null when
+// Windows refuses it). The bytes are those of an icon file's entry, which
+// CreateIconFromResourceEx reads as it reads a resource.
+HICON IconNearest(const std::vector<IconImage>& sizes, int wanted) {
+  const IconImage* best = &sizes.front();
+  for (const IconImage& image : sizes)
+    if (std::abs(image.width - wanted) < std::abs(best->width - wanted)) best = &image;
+  std::vector<uint8_t> bytes = saveIconImage(*best);
+  return CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, best->width,
+                                  best->height, LR_DEFAULTCOLOR);
+}
+
+}  // namespace
+
+void Win32Backend::setWindowIcon(const std::vector<IconImage>& sizes) {
+  if (!window_ || sizes.empty()) return;
+  bigIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXICON)));
+  smallIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXSMICON)));
+  if (bigIcon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 void Win32Backend::raiseWindow() {
@@ -305,7 +331,7 @@ std::string Win32Backend::executablePath() {
   for (;;) {
     DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) {
-      pathError_ = "GetModuleFileNameA failed with error " + std::to_string(GetLastError());
+      pathError_ = "GetModuleFileNameA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
       return {};
     }
     if (n < buf.size()) return std::string(buf.data(), n);

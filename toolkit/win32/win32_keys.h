@@ -8,7 +8,7 @@
 // messages like the others here: the board has no menu to open.
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <bitset>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/process.h"
 #include "toolkit/types.h"
-#include "toolkit/win32/file_system_win32.h"
+#include "toolkit/platform/file_system_win32.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/file_system.h"
-#include "toolkit/file_system_posix.h"
+#include "toolkit/platform/file_system_posix.h"
 #include "toolkit/save_temporary.h"
 
 namespace tk {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "toolkit/file_system.h"
+#include "toolkit/platform/file_system_win32.h"
 #include "toolkit/save_temporary.h"
-#include "toolkit/win32/file_system_win32.h"
 
 namespace tk {
 
