@@ -51,10 +51,23 @@ class IniFile::Snapshot {
 
 namespace {
 
+// In UTF-8 as the path came: on Windows a narrow std::filesystem::path is
+// read in the ANSI code page.
 std::string FullPath(const std::string& path) {
   std::error_code ec;
+#ifdef _WIN32
+  try {
+    std::filesystem::path full = std::filesystem::absolute(std::u8string(path.begin(), path.end()), ec);
+    if (ec) return path;
+    const std::u8string utf8 = full.u8string();
+    return std::string(utf8.begin(), utf8.end());
+  } catch (const std::filesystem::filesystem_error&) {
+    return path;  // not UTF-8: shown as it came
+  }
+#else
   std::filesystem::path full = std::filesystem::absolute(path, ec);
   return ec ? path : full.string();
+#endif
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 // tk::FileSystem on Windows: the INI file's reads, its writers' lock and its
 // atomic replace in Win32 file calls. A write goes to a temporary beside the
 // file (save_temporary.h), is flushed to the disk (FlushFileBuffers) and moved
-// over the file in one step (MoveFileExA with REPLACE_EXISTING and
+// over the file in one step (MoveFileExW with REPLACE_EXISTING and
 // WRITE_THROUGH), so the file is the old or the new one at any moment.
+// Paths are UTF-8 and go to the wide calls as UTF-16: the narrow ones would
+// read them in the machine's ANSI code page and name another file.
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "toolkit/file_system.h"
 #include "toolkit/platform/file_system_win32.h"
+#include "toolkit/platform/wide_text_win32.h"
 #include "toolkit/save_temporary.h"
 
 namespace tk {
 
-const SystemCalls kWin32Calls{::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx};
+const SystemCalls kWin32Calls{::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExW, ::LockFileEx};
 
 namespace {
 
@@ -25,6 +29,14 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // A failure of a Win32 call, with its error code.
 Error Win32Error(const std::string& what) { return Error(what + " (Windows error " + std::to_string(GetLastError()) + ")"); }
+
+// CreateFileW of a UTF-8 path; a path that is not UTF-8 fails as the call
+// does: INVALID_HANDLE_VALUE, here with ERROR_NO_UNICODE_TRANSLATION.
+HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  std::optional<std::wstring> wide = Utf8ToWidePath(path);
+  if (!wide) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide->c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
 
 int64_t Ns(const FILETIME& t) {
   return static_cast<int64_t>((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
@@ -53,7 +65,7 @@ bool FileSystem::Handle::Close() {
 FileSystem::FileSystem() : calls_(&kWin32Calls) {}
 
 std::string FileSystem::ResolveLink(const std::string& path) const {
-  // Links are rare on Windows and MoveFileExA replaces a link itself: the
+  // Links are rare on Windows and MoveFileExW replaces a link itself: the
   // profile is written where its path says.
   return path;
 }
@@ -61,7 +73,7 @@ std::string FileSystem::ResolveLink(const std::string& path) const {
 std::optional<FileInfo> FileSystem::InfoOf(const std::string& path) const {
   // No access asked for: only the file's information, even from a file
   // another process holds open. A folder opens too, as stat sees one.
-  Handle h = Own(CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle h = Own(Open(path, 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   if (!h) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION i{};
   if (!GetFileInformationByHandle(Native(h), &i)) return std::nullopt;
@@ -70,7 +82,7 @@ std::optional<FileInfo> FileSystem::InfoOf(const std::string& path) const {
 
 Result<FileContent> FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
   FileContent content;
-  Handle h = Own(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle h = Own(Open(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
   if (!h) {
     DWORD e = GetLastError();
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return content;
@@ -103,14 +115,14 @@ Result<FileSystem::WriteLock> FileSystem::LockForWriting(const std::string& path
   // the same file conflicts with.
   WriteLock lock;
   const std::string lockName = path + ".lock";
-  lock.file = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr));
+  lock.file = Own(Open(lockName, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN));
   if (!lock.file) return Win32Error(lockName + " cannot be opened");
   // OPEN_ALWAYS sets the attribute only on a file it makes: one the Linux
   // build (or a person) made is hidden now. Not hiding it costs nothing else.
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileInformationByHandle(Native(lock.file), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
-    SetFileAttributesA(lockName.c_str(), (info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(Utf8ToWide(lockName).c_str(),
+                       (info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN);
   OVERLAPPED at{};
   // Waits while another writer holds it; the system drops it with its
   // process, so a killed writer never blocks the next.
@@ -121,26 +133,33 @@ Result<FileSystem::WriteLock> FileSystem::LockForWriting(const std::string& path
 }
 
 void FileSystem::RemoveSaveTemporaries(const std::string& path) const {
-  const size_t slash = path.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::optional<std::wstring> wide = Utf8ToWidePath(path);
+  if (!wide) return;
+  const size_t slash = wide->find_last_of(L"/\\");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : wide->substr(0, slash + 1);
   const std::string_view fileName = FileNameOf(path);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((path + ".save-*.tmp").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((*wide + L".save-*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     // The pattern also matches short (8.3) names: the real name decides.
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveTemporaryOf(found.cFileName, fileName))
-      DeleteFileA((folder + found.cFileName).c_str());
-  } while (FindNextFileA(search, &found));
+    // A name that is no UTF-16 is not one this program made.
+    std::optional<std::string> name = WideToUtf8Path(found.cFileName);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name && IsSaveTemporaryOf(*name, fileName))
+      DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
 bool FileSystem::CanWrite(const std::string& path) const {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  std::optional<std::wstring> wide = Utf8ToWidePath(path);
+  if (!wide) return false;
+  DWORD attributes = GetFileAttributesW(wide->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   // Held open by a program that lets no one write (or replace) it: the
   // replacement would fail.
-  Handle probe = Own(CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle probe =
+      Own(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(probe);
 }
 
@@ -150,7 +169,7 @@ Result<FileSystem::Temporary> FileSystem::CreateTemporary(const std::string& pat
   Temporary temp;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = SaveTemporaryName(path);
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = Open(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (h != INVALID_HANDLE_VALUE) {
       temp.file = Own(h);
       temp.name = std::move(name);
@@ -192,11 +211,15 @@ Result<void> FileSystem::Sync(const Handle& file) const {
 
 Result<void> FileSystem::Replace(const std::string& from, const std::string& to) const {
   // WRITE_THROUGH: returns once the move is on the disk.
-  if (!calls_->MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  std::optional<std::wstring> wideFrom = Utf8ToWidePath(from), wideTo = Utf8ToWidePath(to);
+  if (!wideFrom || !wideTo ||
+      !calls_->MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return Win32Error(to + " cannot be replaced");
   return {};
 }
 
-void FileSystem::Remove(const std::string& path) const { DeleteFileA(path.c_str()); }
+void FileSystem::Remove(const std::string& path) const {
+  if (std::optional<std::wstring> wide = Utf8ToWidePath(path)) DeleteFileW(wide->c_str());
+}
 
 }  // namespace tk

@@ -11,7 +11,7 @@ struct SystemCalls {
   BOOL(WINAPI* ReadFile)(HANDLE file, LPVOID data, DWORD size, LPDWORD done, LPOVERLAPPED overlapped);
   BOOL(WINAPI* WriteFile)(HANDLE file, LPCVOID data, DWORD size, LPDWORD done, LPOVERLAPPED overlapped);
   BOOL(WINAPI* FlushFileBuffers)(HANDLE file);
-  BOOL(WINAPI* MoveFileExA)(LPCSTR from, LPCSTR to, DWORD flags);
+  BOOL(WINAPI* MoveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
   BOOL(WINAPI* LockFileEx)(HANDLE file, DWORD flags, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED overlapped);
 };
 

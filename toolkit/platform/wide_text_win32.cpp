@@ -20,4 +20,24 @@ std::string WideToUtf8(std::wstring_view text) {
   return utf8;
 }
 
+std::optional<std::wstring> Utf8ToWidePath(std::string_view path) {
+  if (path.empty()) return std::wstring();
+  const int size = static_cast<int>(path.size());
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::optional<std::string> WideToUtf8Path(std::wstring_view path) {
+  if (path.empty()) return std::string();
+  const int size = static_cast<int>(path.size());
+  int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), size, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
 }  // namespace tk

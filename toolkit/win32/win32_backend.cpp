@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/platform/wide_text_win32.h"
 #include "toolkit/system.h"
 
 namespace tk {
@@ -312,13 +313,9 @@ void Win32Backend::messageBox(std::string_view text) {
   // Owned by the board's window when there is one, so it shows above that
   // top-most window; centred either way. Enter closes it.
   UINT flags = MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
-  if (GetACP() == 1252) {
-    std::string body(text);
-    MessageBoxA(window_, body.c_str(), title.c_str(), flags);
-  } else {
-    // Another code page would show other characters for the same bytes.
-    MessageBoxW(window_, Cp1252ToWide(text).c_str(), Cp1252ToWide(title).c_str(), flags);
-  }
+  // The text is Windows-1252, the title (a file name) UTF-8; in UTF-16 both
+  // show the same on every code page.
+  MessageBoxW(window_, Cp1252ToWide(text).c_str(), Utf8ToWide(title).c_str(), flags);
 }
 
 void Win32Backend::showCursor(bool shown) {
@@ -327,14 +324,23 @@ void Win32Backend::showCursor(bool shown) {
 }
 
 std::string Win32Backend::executablePath() {
-  std::vector<char> buf(MAX_PATH);
+  // Wide, in UTF-8: the narrow call gives the path in the ANSI code page,
+  // with "?" for every letter outside it.
+  std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
-    DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) {
-      pathError_ = "GetModuleFileNameA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
+      pathError_ = "GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
       return {};
     }
-    if (n < buf.size()) return std::string(buf.data(), n);
+    if (n < buf.size()) {
+      std::optional<std::string> path = WideToUtf8Path(std::wstring_view(buf.data(), n));
+      if (!path) {
+        pathError_ = "GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
+        return {};
+      }
+      return *path;
+    }
     buf.resize(buf.size() * 2);
   }
 }

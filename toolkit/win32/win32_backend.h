@@ -66,12 +66,12 @@ class Win32Backend : public Backend {
   void present(const Bitmap& frame, Rect area) override;
 
   void beep() override;  // MessageBeep(0)
-  // MessageBoxA with one OK button, no icon, centred, titled with the
+  // MessageBoxW with one OK button, no icon, centred, titled with the
   // executable's name (the program's title before it sets one).
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
-  // GetModuleFileNameA (under Wine a path on drive Z:); "" when it fails,
-  // and executablePathError gives its error code.
+  // GetModuleFileNameW in UTF-8 (under Wine a path on drive Z:); "" when it
+  // fails, and executablePathError gives its error code.
   std::string executablePath() override;
   std::string executablePathError() override { return pathError_; }
 

@@ -1,6 +1,7 @@
 // The Win32 file and process calls: the INI file's atomic replace, its
-// refusals with the file left as it was, both line ends; the real-time
-// priority; the named semaphore as single-instance guard.
+// refusals with the file left as it was, both line ends, in a folder whose
+// name the machine's code page cannot spell; the executable's own path; the
+// real-time priority; the named semaphore as single-instance guard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,42 +13,57 @@
 
 #include "toolkit/ini_file.h"
 #include "toolkit/process.h"
+#include "toolkit/system.h"
 #include "toolkit/types.h"
 #include "toolkit/platform/file_system_win32.h"
+#include "toolkit/platform/wide_text_win32.h"
+#include "toolkit/win32/win32_backend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The program's paths are UTF-8; fs::path holds UTF-16 on Windows.
+std::string Utf8(const fs::path& p) {
+  std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
 class Dir : public ::testing::Test {
  protected:
+  Dir() = default;
+  explicit Dir(std::u8string folder) : folder_(std::move(folder)) {}
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("aw-win32-" + std::to_string(GetCurrentProcessId()));
+    dir = fs::temp_directory_path() / (folder_ + fs::path(std::to_string(GetCurrentProcessId())).u8string());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    path = (dir / "Ampelwache.ini").string();
+    file = dir / "Ampelwache.ini";
+    path = Utf8(file);
   }
   void TearDown() override {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(dir);
   }
   std::string read() const {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void write(const std::string& bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
   }
   // The folder's files but the writers' hidden lock file.
   std::vector<std::string> names() const {
     std::vector<std::string> n;
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename() != "Ampelwache.ini.lock") n.push_back(e.path().filename().string());
+      if (e.path().filename() != "Ampelwache.ini.lock") n.push_back(Utf8(e.path().filename()));
     return n;
   }
-  fs::path dir;
-  std::string path;
+  fs::path dir, file;
+  std::string path;  // file in UTF-8, as the program holds it
+
+ private:
+  std::u8string folder_ = u8"aw-win32-";
 };
 
 TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
@@ -58,7 +74,7 @@ TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
   EXPECT_EQ(ini.ReadString("registry", "012", "none"), "345");
   EXPECT_EQ(ini.ReadString("list", "0", "none"), "");
   EXPECT_EQ(names(), std::vector<std::string>{"Ampelwache.ini"});
-  DWORD lock = GetFileAttributesA((path + ".lock").c_str());
+  DWORD lock = GetFileAttributesW((dir / "Ampelwache.ini.lock").c_str());
   ASSERT_NE(lock, INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(lock & FILE_ATTRIBUTE_HIDDEN);
 }
@@ -66,11 +82,11 @@ TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
 // The lock file made by the Linux build (or anyone else) is not hidden: a
 // save of this build hides it.
 TEST_F(Dir, ALockFileFoundUnhiddenIsHidden) {
-  const std::string lock = path + ".lock";
+  const fs::path lock = dir / "Ampelwache.ini.lock";
   std::ofstream(lock).close();
-  ASSERT_FALSE(GetFileAttributesA(lock.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_FALSE(GetFileAttributesW(lock.c_str()) & FILE_ATTRIBUTE_HIDDEN);
   tk::IniFile(path).WriteString("a", "x", "1");
-  DWORD attributes = GetFileAttributesA(lock.c_str());
+  DWORD attributes = GetFileAttributesW(lock.c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(read(), "[a]\r\nx=1\r\n");
@@ -88,7 +104,7 @@ TEST_F(Dir, ReadsCrLfAndLfFilesAndKeepsTheirOtherBytes) {
 
 TEST_F(Dir, AReadOnlyFileIsRefusedAndStaysAsItWas) {
   write("[a]\r\nx=1\r\n");
-  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
   tk::IniFile ini(path);
   try {
     ini.WriteString("a", "x", "2");
@@ -106,7 +122,7 @@ TEST_F(Dir, AReadOnlyFileIsRefusedAndStaysAsItWas) {
 TEST_F(Dir, AFileHeldOpenByAnotherIsRefusedAndStaysAsItWas) {
   write("[a]\r\nx=1\r\n");
   // Open as an editor would: others may read, but not replace it.
-  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   tk::IniFile ini(path);
   EXPECT_THROW(ini.WriteString("a", "x", "2"), tk::Error);
@@ -116,7 +132,7 @@ TEST_F(Dir, AFileHeldOpenByAnotherIsRefusedAndStaysAsItWas) {
 }
 
 TEST_F(Dir, ADirectoryThatIsMissingIsRefused) {
-  tk::IniFile ini((dir / "missing" / "Ampelwache.ini").string());
+  tk::IniFile ini(Utf8(dir / "missing" / "Ampelwache.ini"));
   EXPECT_THROW(ini.WriteString("a", "x", "1"), tk::Error);
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
@@ -129,6 +145,92 @@ TEST_F(Dir, AnEditByAnotherProgramIsSeenAtTheNextRead) {
   EXPECT_EQ(ini.ReadString("a", "x", ""), "2");
 }
 
+// Cyrillic, Greek and a German letter: no ANSI code page holds all three,
+// so a narrow file call would name another folder.
+constexpr const char8_t* kForeignFolder = u8"Прüfung-Ωμέγα-";
+
+class ForeignDir : public Dir {
+ protected:
+  ForeignDir() : Dir(kForeignFolder) {}
+};
+
+TEST_F(ForeignDir, SavesReadsBackHidesTheLockAndRemovesTemporaries) {
+  std::ofstream(dir / "Ampelwache.ini.save-Zz09Yy87.tmp") << "[a]\r\nx=0\r\n";
+  tk::IniFile ini(path);
+  ini.WriteString("a", "x", "1");
+  ini.WriteString("a", "y", "2");
+  EXPECT_EQ(tk::IniFile(path).ReadString("a", "x", "none"), "1");
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\ny=2\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"Ampelwache.ini"});
+  DWORD lock = GetFileAttributesW((dir / "Ampelwache.ini.lock").c_str());
+  ASSERT_NE(lock, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(lock & FILE_ATTRIBUTE_HIDDEN);
+  // Read-only there too: the refusal looks at the right file.
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    ini.WriteString("a", "x", "3");
+    FAIL() << "the write went through";
+  } catch (const tk::Error& e) {
+    // The message names the folder as it is called.
+    EXPECT_NE(std::string(e.what()).find(Utf8(dir)), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\ny=2\r\n");
+}
+
+// Bytes that are no UTF-8 name no file: the write is refused with the
+// usual error and nothing is made; the read finds no file.
+TEST_F(Dir, APathThatIsNotUtf8IsRefused) {
+  const std::string bad = Utf8(dir) + "\\Ampelwache\xFF.ini";
+  tk::IniFile ini(bad);
+  EXPECT_EQ(ini.ReadString("a", "x", "none"), "none");
+  try {
+    ini.WriteString("a", "x", "1");
+    FAIL() << "the write went through";
+  } catch (const tk::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "nach " + bad + " kann nicht geschrieben werden");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Run as a child by the test below, from a copy of this program in the
+// foreign folder: its own path names that folder, and the profile beside it
+// is read and written.
+TEST(ExecutablePathChild, FindsTheProfileBesideIt) {
+  wchar_t expected[MAX_PATH * 4];
+  DWORD n = GetEnvironmentVariableW(L"AW_EXE_FOLDER", expected, MAX_PATH * 4);
+  if (n == 0 || n >= MAX_PATH * 4) GTEST_SKIP() << "only as the child of the next test";
+  tk::Win32Backend backend;
+  const std::string folder = tk::ExtractFilePath(backend.executablePath());
+  EXPECT_EQ(folder, tk::WideToUtf8(std::wstring_view(expected, n)));
+  tk::IniFile ini(folder + "Ampelwache.ini");
+  EXPECT_EQ(ini.ReadString("a", "x", "none"), "1");
+  ini.WriteString("a", "y", "2");
+}
+
+TEST_F(ForeignDir, TheExecutablePathNamesItsFolder) {
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+  ASSERT_FALSE(self.empty());
+  const fs::path copy = dir / "Ampelwache.exe";
+  fs::copy_file(self, copy);
+  write("[a]\r\nx=1\r\n");
+  std::wstring command = L"\"" + copy.wstring() + L"\" --gtest_filter=ExecutablePathChild.FindsTheProfileBesideIt";
+  SetEnvironmentVariableW(L"AW_EXE_FOLDER", (dir.wstring() + L"\\").c_str());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(L"AW_EXE_FOLDER", nullptr);
+  ASSERT_TRUE(started) << GetLastError();
+  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(code, 0u) << "the child's checks failed";
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\ny=2\r\n");
+}
+
 // Each call of the table failing in turn: the write is refused with the
 // platform's error, the file keeps its bytes and no temporary is left.
 struct FailingCall {
@@ -137,7 +239,7 @@ struct FailingCall {
 };
 
 BOOL WINAPI FailFlush(HANDLE) { return FALSE; }
-BOOL WINAPI FailMove(LPCSTR, LPCSTR, DWORD) { return FALSE; }
+BOOL WINAPI FailMove(LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 BOOL WINAPI FailLock(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED) { return FALSE; }
 BOOL WINAPI FailWrite(HANDLE, LPCVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
   *done = 0;
@@ -166,17 +268,17 @@ TEST_P(FailingCalls, RefuseTheWriteAndLeaveTheFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FailingCalls,
     ::testing::Values(
-        FailingCall{"Flush", {::ReadFile, ::WriteFile, &FailFlush, ::MoveFileExA, ::LockFileEx}},
+        FailingCall{"Flush", {::ReadFile, ::WriteFile, &FailFlush, ::MoveFileExW, ::LockFileEx}},
         FailingCall{"Move", {::ReadFile, ::WriteFile, ::FlushFileBuffers, &FailMove, ::LockFileEx}},
-        FailingCall{"Lock", {::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, &FailLock}},
-        FailingCall{"Write", {::ReadFile, &FailWrite, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}},
-        FailingCall{"WriteOfNoBytes", {::ReadFile, &WriteNothing, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}},
-        FailingCall{"ReadOfTheOldFile", {&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx}}),
+        FailingCall{"Lock", {::ReadFile, ::WriteFile, ::FlushFileBuffers, ::MoveFileExW, &FailLock}},
+        FailingCall{"Write", {::ReadFile, &FailWrite, ::FlushFileBuffers, ::MoveFileExW, ::LockFileEx}},
+        FailingCall{"WriteOfNoBytes", {::ReadFile, &WriteNothing, ::FlushFileBuffers, ::MoveFileExW, ::LockFileEx}},
+        FailingCall{"ReadOfTheOldFile", {&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExW, ::LockFileEx}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dir, AFileThatCannotBeReadReadsAsMissing) {
   write("[a]\r\nx=1\r\n");
-  const tk::SystemCalls calls{&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExA, ::LockFileEx};
+  const tk::SystemCalls calls{&FailRead, ::WriteFile, ::FlushFileBuffers, ::MoveFileExW, ::LockFileEx};
   tk::IniFile ini(path, tk::FileSystem(calls));
   EXPECT_EQ(ini.ReadString("a", "x", "none"), "none");
 }
