@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -25,10 +26,16 @@ namespace {
 std::string SystemError() { return std::strerror(errno); }
 
 // Paths are UTF-8 on both builds; Windows' narrow calls would read them in
-// the machine's code page.
+// the machine's code page. One that is not UTF-8 names no file there (a
+// replacement character would name another): refused.
 int OpenPath(const std::string& path) {
 #ifdef _WIN32
-  return ::_wopen(Utf8ToWide(path).c_str(), AW_OPEN_FLAGS, AW_MODE);
+  std::optional<std::wstring> wide = Utf8ToWidePath(path);
+  if (!wide) {
+    errno = EILSEQ;
+    return -1;
+  }
+  return ::_wopen(wide->c_str(), AW_OPEN_FLAGS, AW_MODE);
 #else
   return ::open(path.c_str(), AW_OPEN_FLAGS, AW_MODE);
 #endif

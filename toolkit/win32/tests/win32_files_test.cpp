@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "toolkit/append_file.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
@@ -189,6 +192,25 @@ TEST_F(Dir, APathThatIsNotUtf8IsRefused) {
   } catch (const tk::Error& e) {
     EXPECT_EQ(std::string(e.what()), "nach " + bad + " kann nicht geschrieben werden");
   }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The record's append file: made in the folder its name says, and refused
+// (with the system's message) for a name that is not UTF-8.
+TEST_F(ForeignDir, TheAppendFileIsMadeWhereItsNameSays) {
+  const fs::path record = dir / u8"Aufzeichnung-Ωμέγα.csv";
+  std::string head, error;
+  {
+    std::unique_ptr<tk::AppendFile> file = tk::AppendFile::open(Utf8(record), 16, head, error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file->append("a,b\n", error)) << error;
+  }
+  std::ifstream in(record, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "a,b\n");
+  in.close();
+  fs::remove(record);
+  EXPECT_FALSE(tk::AppendFile::open(Utf8(dir) + "\\record\xFF.csv", 16, head, error));
+  EXPECT_EQ(error, std::strerror(EILSEQ));
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
