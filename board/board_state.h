@@ -1,6 +1,6 @@
 // BoardState: the board's state as one plain value, with no widget in it.
 // The trial controller, the phases and the entry decide from it and change
-// it; TForm1 shows it (ShowState). The start values below are those of a
+// it; TForm1 shows it (ShowState, before anything is painted). The start values below are those of a
 // fresh program and are written nowhere else.
 #pragma once
 

@@ -10,9 +10,8 @@ namespace trial {
 namespace {
 
 // Left, middle, right for each pattern (0: none drawn, all three).
-constexpr bool kLamps[8][3] = {{true, true, true},   {true, false, false}, {false, false, true},
-                               {false, true, false}, {true, true, false},  {false, true, true},
-                               {true, false, true},  {true, true, true}};
+constexpr bool kLamps[8][3] = {{true, true, true},  {true, false, false}, {false, false, true}, {false, true, false},
+                               {true, true, false}, {false, true, true},  {true, false, true},  {true, true, true}};
 
 // A result into the running average; a negative value takes the trial back
 // out of the count (a hold pattern held through counts for nothing).
@@ -77,9 +76,9 @@ void Measure(Step& step, int64_t release, int64_t frequency) {
   s.DisplayShown = true;
   step.lampTimer = TimerOrder::Stop;
   s.GreenLit = true;
-  step.decided = Decision(
-      s, TrialOutcome::Hit,
-      static_cast<int64_t>(std::llround(static_cast<double>(ticks) * 1e6 / static_cast<double>(frequency))));
+  step.decided =
+      Decision(s, TrialOutcome::Hit,
+               static_cast<int64_t>(std::llround(static_cast<double>(ticks) * 1e6 / static_cast<double>(frequency))));
 }
 
 Step Begin(BoardState s) {
