@@ -1,7 +1,12 @@
 // The per-trial record: its CSV lines, and the file it appends to.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,4 +150,35 @@ TEST_F(RecordFileTest, AFileThatCannotBeMadeIsNamed) {
   EXPECT_FALSE(TrialRecord::open(dir.string(), error)) << "a folder is no record";
 }
 
+#ifdef __linux__
+// A full disk: the write of a line stops part way. The record must end at its
+// last whole line, or the next run's first line would be glued to the torn one.
+TEST_F(RecordFileTest, AFullDiskLeavesNoTornLine) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  // One page of room, so a line runs into the end of the disk part way.
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+    GTEST_SKIP() << "a small tmpfs needs root: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount(at.c_str()); }
+  } unmount{small};
+  const std::string full = (small / "record.csv").string();
+  {
+    std::string error;
+    auto record = TrialRecord::open(full, error);
+    ASSERT_TRUE(record) << error;
+    for (int i = 0; i < 200 && record->lastError().empty(); ++i) record->trialDecided(Early());
+    EXPECT_NE(record->lastError().find("record.csv"), std::string::npos) << "the disk never filled";
+  }
+  const std::string bytes = Read(full);
+  ASSERT_GT(bytes.size(), kRecordHeader.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the record ends in a torn line";
+  for (const std::string& line : Lines(bytes)) {
+    if (line == kRecordHeader) continue;
+    EXPECT_NE(line.find(",early,,Fehler,999"), std::string::npos) << line;
+  }
+}
+
+#endif
 }  // namespace
