@@ -3,9 +3,6 @@
 // program's own toolkit and SDL backend, and measures the paths a reaction
 // time depends on with real X events. Exit code 0: fit, 1: not fit, 2: the
 // machine cannot be tested here (or a bad command line).
-#include <sched.h>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,6 +10,7 @@
 
 #include "check/counter_resolution.h"
 #include "check/options.h"
+#include "check/priority.h"
 #include "check/report.h"
 #include "check/screen_run.h"
 #include "check/verdict.h"
@@ -29,13 +27,6 @@ constexpr auto kResolutionBudget = std::chrono::milliseconds(50);
 int Untestable(const std::string& why, const char* consequence = "this machine cannot be tested here") {
   std::fprintf(stderr, "ampelwache-check: %s; %s\n", why.c_str(), consequence);
   return kExitUntestable;
-}
-
-std::string PriorityText() {
-  sched_param p{};
-  if (sched_getscheduler(0) == SCHED_RR && sched_getparam(0, &p) == 0)
-    return "Echtzeit (SCHED_RR " + std::to_string(p.sched_priority) + ")";
-  return "normal (nice " + std::to_string(getpriority(PRIO_PROCESS, 0)) + ", keine Echtzeit-Rechte)";
 }
 
 // Each trial the smallest step of back-to-back reads, in milliseconds.
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
   };
   tk::ScreenInfo s = backend.screen();
   std::printf("Bildschirm %d x %d x %d, Darstellung %s, Priorität %s, Zähler %lld Hz\n", s.width, s.height,
-              s.bitsPerPixel, backend.presentPath(), PriorityText().c_str(),
+              s.bitsPerPixel, backend.presentPath(), check::CurrentPriorityText().c_str(),
               static_cast<long long>(backend.counterFrequency()));
   std::printf("%s\n", check::HeaderRow().c_str());
   for (const check::PathResult& p : paths) std::printf("%s\n", check::Row(p).c_str());
