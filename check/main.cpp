@@ -24,7 +24,7 @@ constexpr int kExitFit = 0, kExitUnfit = 1, kExitUntestable = 2;
 constexpr int kChangesPerTrial = 1000;
 constexpr auto kResolutionBudget = std::chrono::milliseconds(50);
 
-int Untestable(const std::string& why, const char* consequence = "this machine cannot be tested here") {
+int Untestable(const std::string& why, const char* consequence = "dieser Rechner kann hier nicht geprüft werden") {
   std::fprintf(stderr, "ampelwache-check: %s; %s\n", why.c_str(), consequence);
   return kExitUntestable;
 }
@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
   check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.action == check::Options::Help) {
     std::printf("%s\n", check::kUsage);
-    std::printf("Measures, N trials each (default %d), on this display: an injected key to the program's\n"
-                "stamp, the lamp-onset timer's lateness, a presented frame to its pixels on the X server,\n"
-                "and the counter's resolution. Exit code 0: fit, 1: not fit, 2: cannot be tested.\n",
+    std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
+                "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
+                "seinen Pixeln auf dem X-Server und die Auflösung des Zählers.\n"
+                "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
                 check::kDefaultTrials);
     return 0;
   }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
-  if (!backend.started()) return Untestable("SDL cannot start (" + backend.startError() + ")");
+  if (!backend.started()) return Untestable("SDL startet nicht (" + backend.startError() + ")");
   std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n",
               check::XDisplay::name().c_str(), options.trials);
   std::fflush(stdout);
@@ -80,12 +81,12 @@ int main(int argc, char** argv) {
     case check::ScreenRun::End::Done: break;
     case check::ScreenRun::End::NoWindow: return Untestable(screenRun.error());
     case check::ScreenRun::End::Unreadable:
-      return Untestable("the X server does not give back the pixels the window shows (a compositor or "
-                        "Wayland in between?)");
+      return Untestable("der X-Server gibt die Pixel des Fensters nicht zurück (ein Compositor oder "
+                        "Wayland dazwischen?)");
     case check::ScreenRun::End::NoKeys:
-      return Untestable("no key sent through XTest reached the check's window (has another window the "
-                        "keyboard focus?)");
-    case check::ScreenRun::End::Interrupted: return Untestable("interrupted before every trial was done", "no verdict");
+      return Untestable("keine über XTest gesendete Taste erreichte das Fenster der Prüfung (hat ein "
+                        "anderes Fenster den Tastaturfokus?)");
+    case check::ScreenRun::End::Interrupted: return Untestable("abgebrochen, bevor alle Versuche gemacht waren", "kein Ergebnis");
   }
 
   const check::ScreenFigures& f = screenRun.figures();

@@ -25,6 +25,7 @@ std::string Short(double v) {
 Verdict Judge(const std::vector<PathResult>& paths, int64_t counterFrequency) {
   Verdict v;
   for (const PathResult& p : paths) {
+    if (p.trials < v.fewestTrials) v.fewestTrials = p.trials;
     // A trial that gave no figure (a key that never came, a picture that
     // never showed) is a fault of the machine, not a figure to leave out.
     int missing = p.trials - static_cast<int>(p.ms.size());
@@ -45,12 +46,20 @@ Verdict Judge(const std::vector<PathResult>& paths, int64_t counterFrequency) {
 }
 
 std::string VerdictLine(const Verdict& verdict) {
-  if (verdict.fit) return "Ergebnis: geeignet (jeder Pfad innerhalb seiner Grenze)";
-  std::string line = "Ergebnis: nicht geeignet (";
-  for (size_t i = 0; i < verdict.reasons.size(); ++i) {
-    if (i) line += "; ";
-    line += verdict.reasons[i];
+  std::string line = "Ergebnis: ";
+  if (verdict.provisional()) line += "vorläufig ";
+  if (verdict.fit) {
+    line += "geeignet (jeder Pfad innerhalb seiner Grenze";
+  } else {
+    line += "nicht geeignet (";
+    for (size_t i = 0; i < verdict.reasons.size(); ++i) {
+      if (i) line += "; ";
+      line += verdict.reasons[i];
+    }
   }
+  if (verdict.provisional())
+    line += "; nur " + std::to_string(verdict.fewestTrials) + " Versuche je Pfad, ein p99 braucht mindestens " +
+            std::to_string(kLeastTrialsForVerdict);
   return line + ")";
 }
 

@@ -14,6 +14,9 @@ inline constexpr double kKeyLimitMs = 2.0;
 inline constexpr double kTimerLimitMs = 2.0;
 inline constexpr double kPixelLimitMs = 2.0;
 inline constexpr double kResolutionLimitMs = 0.001;
+// Below this many trials a path's p99 is no more than its largest sample or
+// two, so the verdict is only a first look ("vorläufig").
+inline constexpr int kLeastTrialsForVerdict = 100;
 // A counter slower than this cannot resolve a microsecond at all.
 inline constexpr int64_t kLeastCounterFrequency = 1000000;
 
@@ -29,11 +32,14 @@ struct PathResult {
 struct Verdict {
   bool fit = false;
   std::vector<std::string> reasons;  // why not, one a broken bound (UTF-8)
+  int fewestTrials = kLeastTrialsForVerdict;  // of the paths judged
+  bool provisional() const { return fewestTrials < kLeastTrialsForVerdict; }
 };
 
 Verdict Judge(const std::vector<PathResult>& paths, int64_t counterFrequency);
 
-// "Ergebnis: geeignet (...)" or "Ergebnis: nicht geeignet (reasons)".
+// "Ergebnis: geeignet (...)" or "Ergebnis: nicht geeignet (reasons)"; with
+// too few trials "Ergebnis: vorläufig ..." and how many a verdict needs.
 std::string VerdictLine(const Verdict& verdict);
 
 }  // namespace check

@@ -67,5 +67,30 @@ TEST(VerdictLine, OneOfTheTwoVerdictsWithItsReasons) {
   EXPECT_EQ(VerdictLine({false, {"a: b", "c"}}), "Ergebnis: nicht geeignet (a: b; c)");
 }
 
+// A p99 of fewer than a hundred samples is their largest one or two: the
+// verdict says it is only a first look, and how many trials a real one needs.
+TEST(VerdictLine, TooFewTrialsMakeTheVerdictProvisional) {
+  struct Case {
+    int trials;
+    bool fast;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, true,
+       "Ergebnis: vorläufig geeignet (jeder Pfad innerhalb seiner Grenze; nur 1 Versuche je Pfad, ein p99 "
+       "braucht mindestens 100)"},
+      {99, false,
+       "Ergebnis: vorläufig nicht geeignet (Taste -> Stempel: p99 9.000 ms über der Grenze von 2 ms; nur 99 "
+       "Versuche je Pfad, ein p99 braucht mindestens 100)"},
+      {100, true, "Ergebnis: geeignet (jeder Pfad innerhalb seiner Grenze)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trials);
+    const Verdict v = Judge({Key(Repeat(c.fast ? 0.3 : 9.0, c.trials), c.trials)}, 1000000000);
+    EXPECT_EQ(v.fit, c.fast);
+    EXPECT_EQ(VerdictLine(v), c.line);
+  }
+}
+
 }  // namespace
 }  // namespace check
