@@ -1,60 +1,52 @@
 #include "record/trial_record.h"
 
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "toolkit/local_time.h"
 #include "toolkit/system.h"
 
 std::string_view OutcomeName(TrialOutcome outcome) {
   switch (outcome) {
-    case TrialOutcome::Hit: return "hit";
-    case TrialOutcome::Early: return "early";
-    case TrialOutcome::WrongPedal: return "wrong_pedal";
-    case TrialOutcome::Miss: return "miss";
-    case TrialOutcome::HoldBroken: return "hold_broken";
-    case TrialOutcome::HoldPassed: return "hold_passed";
+    case TrialOutcome::Hit: return record_format::kHit;
+    case TrialOutcome::Early: return record_format::kEarly;
+    case TrialOutcome::WrongPedal: return record_format::kWrongPedal;
+    case TrialOutcome::Miss: return record_format::kMiss;
+    case TrialOutcome::HoldBroken: return record_format::kHoldBroken;
+    case TrialOutcome::HoldPassed: return record_format::kHoldPassed;
   }
-  return "early";
+  return record_format::kEarly;
 }
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
+std::vector<std::string> RecordFields(const DecidedTrial& trial, std::string_view decidedAt,
+                                      std::string_view runStartedAt, unsigned trialNumber) {
+  // In the order of record_format::kColumns.
+  return {std::string(decidedAt),
+          tk::cp1252ToUtf8(trial.nickname),
+          std::string(runStartedAt),
+          std::to_string(trialNumber),
+          std::to_string(trial.pattern),
+          std::to_string(trial.waitMs),
+          std::string(OutcomeName(trial.outcome)),
+          trial.reactionUs ? std::to_string(*trial.reactionUs) : "",
+          tk::cp1252ToUtf8(trial.shown),
+          std::to_string(trial.average)};
 }
 
 std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, std::string_view runStartedAt,
                        unsigned trialNumber) {
-  std::string line;
-  auto field = [&line](std::string_view text) {
-    if (!line.empty()) line += ',';
-    line += CsvField(text);
-  };
-  field(decidedAt);
-  field(tk::cp1252ToUtf8(trial.nickname));
-  field(runStartedAt);
-  field(std::to_string(trialNumber));
-  field(std::to_string(trial.pattern));
-  field(std::to_string(trial.waitMs));
-  field(OutcomeName(trial.outcome));
-  field(trial.reactionUs ? std::to_string(*trial.reactionUs) : "");
-  field(tk::cp1252ToUtf8(trial.shown));
-  field(std::to_string(trial.average));
-  return line;
+  return record_format::CsvLine(RecordFields(trial, decidedAt, runStartedAt, trialNumber));
 }
 
 std::unique_ptr<TrialRecord> TrialRecord::open(const std::string& path, std::string& error) {
   std::string head;
   std::string why;
-  auto file = tk::AppendFile::open(path, kRecordHeader.size() + 2, head, why);
+  const std::string header = record_format::HeaderLine();
+  auto file = tk::AppendFile::open(path, header.size() + 2, head, why);
   if (!file) {
     error = path + ": " + why;
     return nullptr;
   }
-  std::string headerLine = std::string(kRecordHeader) + "\r\n";
+  const std::string headerLine = header + "\r\n";
   if (head.empty()) {
     if (!file->append(headerLine, why)) {
       error = path + ": " + why;

@@ -1,6 +1,5 @@
 // The per-trial record: one CSV line for each decided trial of a run, in a
-// file the user names. RFC 4180 in UTF-8 with CR LF line ends; the header
-// names the columns. Appending to an earlier record of the same shape adds
+// file the user names, in the format of record/format/record_format.h. Appending to an earlier record of the same shape adds
 // the new run to it; any other file is refused and left as it was.
 #pragma once
 
@@ -9,19 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/trial_report.h"
 #include "toolkit/append_file.h"
 
-inline constexpr std::string_view kRecordHeader =
-    "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average";
-
 // The outcome as the record names it ("hit", "early", ...).
 std::string_view OutcomeName(TrialOutcome outcome);
 
-// One field, quoted where RFC 4180 asks for it (a comma, a quote, CR or LF).
-std::string CsvField(std::string_view text);
-
+// The fields of a decided trial, one for each of record_format::kColumns.
+std::vector<std::string> RecordFields(const DecidedTrial& trial, std::string_view decidedAt,
+                                      std::string_view runStartedAt, unsigned trialNumber);
 // The line of a decided trial, without its line end. Texts of the board
 // (nickname, shown) are Windows-1252 and come out as UTF-8.
 std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, std::string_view runStartedAt,

@@ -1,19 +1,21 @@
 #include "report/record_reader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
-#include "report/csv_line.h"
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 
 namespace report {
 namespace {
 
-constexpr size_t kColumns = 10;
+using record_format::IsValidUtf8;
+using record_format::SplitCsvLine;
 
 std::optional<unsigned long> ParseUnsigned(std::string_view s, unsigned long max) {
   if (s.empty() || s.size() > 12) return std::nullopt;
@@ -39,74 +41,112 @@ bool IsStamp(std::string_view s) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 61;
 }
 
+// The columns the report reads, in the order of record_format::kColumns.
+enum Column : size_t { kTime, kNickname, kRun, kTrial, kPattern, kWait, kOutcome, kReaction, kShown, kAverage,
+                       kKnown };
+static_assert(kKnown == record_format::kFirstColumns);
+
+// Where a file's header put each column the report reads.
+struct Layout {
+  size_t columns = 0;  // fields a line must have
+  std::array<size_t, kKnown> at{};
+};
+
+// The layout a header line gives, or the reason it is no record's header.
+std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
+  std::vector<std::string> names;
+  if (!SplitCsvLine(line, names, why)) return std::nullopt;
+  Layout layout;
+  layout.columns = names.size();
+  for (size_t c = 0; c < kKnown; ++c) {
+    size_t found = names.size();
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] != record_format::kColumns[c]) continue;
+      if (found != names.size()) {
+        why = "Spalte " + names[i] + " doppelt in der Kopfzeile";
+        return std::nullopt;
+      }
+      found = i;
+    }
+    if (found == names.size()) {
+      why = "in der Kopfzeile fehlt die Spalte " + std::string(record_format::kColumns[c]);
+      return std::nullopt;
+    }
+    layout.at[c] = found;
+  }
+  return layout;
+}
+
 // The reason a line's fields are not a trial, or empty if they are one.
-std::string ReadTrial(const std::vector<std::string>& f, TrialRow& row) {
-  if (f.size() != kColumns)
-    return std::to_string(f.size()) + " Felder statt " + std::to_string(kColumns);
-  if (!IsStamp(f[0])) return "Zeit \"" + f[0] + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
-  if (f[1].empty()) return "Nickname leer";
-  if (!IsValidUtf8(f[1])) return "Nickname ist kein gültiges UTF-8";
-  if (!IsStamp(f[2])) return "Laufbeginn \"" + f[2] + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
-  const auto trial = ParseUnsigned(f[3], 4000000000UL);
-  if (!trial || *trial == 0) return "Versuchsnummer \"" + f[3] + "\" ist keine Zahl ab 1";
-  const auto pattern = ParseUnsigned(f[4], 7);
-  if (!pattern || *pattern == 0) return "Muster \"" + f[4] + "\" ist nicht 1 bis 7";
-  const auto wait = ParseUnsigned(f[5], 4000000000UL);
-  if (!wait) return "Wartezeit \"" + f[5] + "\" ist keine ganze Zahl";
-  const auto outcome = OutcomeFromWord(f[6]);
-  if (!outcome) return "unbekanntes Ergebnis \"" + f[6] + "\"";
+std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layout, TrialRow& row) {
+  if (fields.size() != layout.columns)
+    return std::to_string(fields.size()) + " Felder statt " + std::to_string(layout.columns);
+  auto f = [&](Column c) -> const std::string& { return fields[layout.at[c]]; };
+  if (!IsStamp(f(kTime))) return "Zeit \"" + f(kTime) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
+  if (f(kNickname).empty()) return "Nickname leer";
+  if (!IsValidUtf8(f(kNickname))) return "Nickname ist kein gültiges UTF-8";
+  if (!IsStamp(f(kRun))) return "Laufbeginn \"" + f(kRun) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
+  const auto trial = ParseUnsigned(f(kTrial), 4000000000UL);
+  if (!trial || *trial == 0) return "Versuchsnummer \"" + f(kTrial) + "\" ist keine Zahl ab 1";
+  const auto pattern = ParseUnsigned(f(kPattern), 7);
+  if (!pattern || *pattern == 0) return "Muster \"" + f(kPattern) + "\" ist nicht 1 bis 7";
+  const auto wait = ParseUnsigned(f(kWait), 4000000000UL);
+  if (!wait) return "Wartezeit \"" + f(kWait) + "\" ist keine ganze Zahl";
+  const auto outcome = OutcomeFromWord(f(kOutcome));
+  if (!outcome) return "unbekanntes Ergebnis \"" + f(kOutcome) + "\"";
   std::optional<unsigned long> reaction;
   if (*outcome == Outcome::kHit) {
-    reaction = ParseUnsigned(f[7], 4000000000UL);
+    reaction = ParseUnsigned(f(kReaction), 4000000000UL);
     if (!reaction) return "Treffer ohne Reaktionszeit in µs";
-  } else if (!f[7].empty()) {
-    return "Reaktionszeit bei \"" + f[6] + "\" (nur Treffer haben eine)";
+  } else if (!f(kReaction).empty()) {
+    return "Reaktionszeit bei \"" + f(kOutcome) + "\" (nur Treffer haben eine)";
   }
-  if (f[8].empty()) return "Anzeige leer";
-  if (!IsValidUtf8(f[8])) return "Anzeige ist kein gültiges UTF-8";
-  const auto average = ParseUnsigned(f[9], 4000000000UL);
-  if (!average) return "Durchschnitt \"" + f[9] + "\" ist keine ganze Zahl";
+  if (f(kShown).empty()) return "Anzeige leer";
+  if (!IsValidUtf8(f(kShown))) return "Anzeige ist kein gültiges UTF-8";
+  const auto average = ParseUnsigned(f(kAverage), 4000000000UL);
+  if (!average) return "Durchschnitt \"" + f(kAverage) + "\" ist keine ganze Zahl";
 
-  row.time = f[0];
-  row.nickname = f[1];
-  row.run = f[2];
+  // Assigned into the row's own strings, which keep their room from line to line.
+  row.time = f(kTime);
+  row.nickname = f(kNickname);
+  row.run = f(kRun);
   row.trial = static_cast<unsigned>(*trial);
   row.pattern = static_cast<int>(*pattern);
   row.waitMs = static_cast<unsigned>(*wait);
   row.outcome = *outcome;
   row.reactionUs = reaction;
-  row.shown = f[8];
+  row.shown = f(kShown);
   row.average = *average;
   return {};
 }
 
 }  // namespace
 
-RecordFile ParseRecord(std::string_view content, const std::string& name) {
-  RecordFile file;
-  if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink& sink) {
+  RecordScan scan;
+  std::optional<Layout> layout;
   std::vector<std::string> fields;
   std::string error;
+  std::string line;
+  TrialRow row;
   size_t lineNo = 0;
-  size_t at = 0;
-  while (at < content.size()) {
+  while (std::getline(in, line)) {
     ++lineNo;
-    const size_t end = content.find('\n', at);
-    const bool ended = end != std::string_view::npos;
-    std::string_view line = content.substr(at, ended ? end - at : std::string_view::npos);
-    at = ended ? end + 1 : content.size();
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool ended = !in.eof();
+    if (lineNo == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     auto skip = [&](const std::string& why) {
-      file.skipped.push_back(name + ":" + std::to_string(lineNo) + ": Zeile übersprungen: " + why);
+      scan.skipped.push_back(name + ":" + std::to_string(lineNo) + ": Zeile übersprungen: " + why);
     };
 
     if (lineNo == 1) {
-      if (line != kRecordHeader) {
-        file.problem = name + ":1: keine Aufzeichnung (erwartet wird die Kopfzeile " +
-                       std::string(kRecordHeader) + ")";
-        return file;
+      layout = ReadHeader(line, error);
+      if (!layout) {
+        scan.problem = name + ":1: keine Aufzeichnung (" + error + "; erwartet wird eine Kopfzeile wie " +
+                       record_format::HeaderLine() + ")";
+        return scan;
       }
-      file.isRecord = true;
+      scan.isRecord = true;
       continue;
     }
     if (!ended) {
@@ -122,39 +162,54 @@ RecordFile ParseRecord(std::string_view content, const std::string& name) {
       skip(error);
       continue;
     }
-    TrialRow row;
-    const std::string why = ReadTrial(fields, row);
+    const std::string why = ReadTrial(fields, *layout, row);
     if (!why.empty()) {
       skip(why);
       continue;
     }
-    file.rows.push_back(std::move(row));
+    sink(row);
   }
-  if (lineNo == 0) file.problem = name + ": leer, keine Aufzeichnung";
-  return file;
+  if (in.bad()) {
+    scan.problem = name + ": Lesefehler";
+    scan.isRecord = false;
+  } else if (lineNo == 0) {
+    scan.problem = name + ": leer, keine Aufzeichnung";
+  }
+  return scan;
 }
 
-RecordFile ReadRecordFile(const std::string& path) {
+RecordScan ScanRecordFile(const std::string& path, const TrialSink& sink) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    RecordFile file;
-    file.problem = path + ": ist ein Ordner, keine Aufzeichnung";
-    return file;
+    RecordScan scan;
+    scan.problem = path + ": ist ein Ordner, keine Aufzeichnung";
+    return scan;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    RecordFile file;
-    file.problem = path + ": nicht lesbar (" + std::strerror(errno) + ")";
-    return file;
+    RecordScan scan;
+    scan.problem = path + ": nicht lesbar (" + std::strerror(errno) + ")";
+    return scan;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    RecordFile file;
-    file.problem = path + ": Lesefehler";
-    return file;
-  }
-  return ParseRecord(content.str(), path);
+  return ScanRecord(in, path, sink);
+}
+
+namespace {
+RecordFile Keeping(const std::function<RecordScan(const TrialSink&)>& scan) {
+  RecordFile file;
+  static_cast<RecordScan&>(file) = scan([&file](const TrialRow& row) { file.rows.push_back(row); });
+  if (!file.isRecord) file.rows.clear();
+  return file;
+}
+}  // namespace
+
+RecordFile ParseRecord(std::string_view content, const std::string& name) {
+  std::istringstream in{std::string(content)};
+  return Keeping([&](const TrialSink& sink) { return ScanRecord(in, name, sink); });
+}
+
+RecordFile ReadRecordFile(const std::string& path) {
+  return Keeping([&](const TrialSink& sink) { return ScanRecordFile(path, sink); });
 }
 
 }  // namespace report

@@ -23,12 +23,15 @@ ALLOWED = {
     "store": TOOLKIT,
     "results": BASE,
     "board": BASE | {"results"},
-    "record": TOOLKIT | {"board"},
+    # The record file's format stands on nothing: the program writes it, the
+    # report reads it, and the report may use no other part of the program.
+    "record/format": set(),
+    "record": TOOLKIT | {"board", "record/format"},
     "app": BASE | {"results", "board", "record"},
     # The tools beside the program: the machine check runs on the toolkit,
     # the report reads record files alone.
     "check": TOOLKIT,
-    "report": set(),
+    "report": {"record/format"},
 }
 # Only the executable's main picks a backend.
 FILE_EXTRA = {

@@ -12,9 +12,13 @@
 #include <sstream>
 
 #include "case_name.h"
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "record/trial_record.h"
 
 namespace {
+
+const std::string kRecordHeader = record_format::HeaderLine();
 
 namespace fs = std::filesystem;
 
@@ -26,7 +30,7 @@ struct FieldCase {
 
 class CsvFieldTest : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(CsvField(GetParam().text), GetParam().field); }
+TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(record_format::CsvField(GetParam().text), GetParam().field); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CsvFieldTest,

@@ -7,10 +7,14 @@
 #include <set>
 #include <sstream>
 
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "record/trial_record.h"
 #include "tests/program_run_support.h"
 
 namespace {
+
+const std::string kRecordHeader = record_format::HeaderLine();
 
 using testrun::Board;
 using testrun::ProgramRun;
@@ -40,21 +44,9 @@ struct Seen {
 };
 
 std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
+  std::vector<std::string> fields;
+  std::string error;
+  EXPECT_TRUE(record_format::SplitCsvLine(line, fields, error)) << error << ": " << line;
   return fields;
 }
 

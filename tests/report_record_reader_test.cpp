@@ -131,6 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
         FieldFault{"empty line", "", "leere Zeile"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
+// The columns are found by their names: a record that has more of them (a
+// later program) or has them in another order reads as well.
+TEST(RecordReader, FindsTheColumnsByTheirNamesInTheHeader) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a column the report does not know, at the end",
+       "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,station\r\n" + kTime +
+           ",Anna!," + kRun + ",3,2,1500,hit,287000,287,500,\"PC, Raum 2\"\r\n"},
+      {"the columns in another order",
+       "outcome,reaction_us,time,nickname,run,trial,pattern,wait_ms,shown,average\r\nhit,287000," + kTime +
+           ",Anna!," + kRun + ",3,2,1500,287,500\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = ParseRecord(c.text, "r.csv");
+    ASSERT_TRUE(file.isRecord) << file.problem;
+    ASSERT_EQ(file.rows.size(), 1u) << (file.skipped.empty() ? "" : file.skipped[0]);
+    EXPECT_EQ(file.rows[0].nickname, "Anna!");
+    EXPECT_EQ(file.rows[0].trial, 3u);
+    EXPECT_EQ(file.rows[0].pattern, 2);
+    EXPECT_EQ(file.rows[0].waitMs, 1500u);
+    EXPECT_EQ(file.rows[0].reactionUs, 287000ul);
+    EXPECT_EQ(file.rows[0].average, 500ul);
+  }
+  const auto missing = ParseRecord("time,nickname,run,trial,pattern,wait_ms,outcome,shown,average\r\n", "m.csv");
+  EXPECT_FALSE(missing.isRecord);
+  EXPECT_NE(missing.problem.find("fehlt die Spalte reaction_us"), std::string::npos) << missing.problem;
+}
+
 TEST(RecordReader, RefusesAFileWithoutTheHeader) {
   for (const std::string& text :
        {std::string("name,score\r\nAnna,3\r\n"), Line("Anna!", kRun, 1, "miss"), std::string("")}) {

@@ -1,6 +1,26 @@
-#include "report/csv_line.h"
+#include "record/format/csv_line.h"
 
-namespace report {
+namespace record_format {
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += CsvField(fields[i]);
+  }
+  return line;
+}
 
 bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::string& error) {
   fields.clear();
@@ -80,4 +100,4 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace report
+}  // namespace record_format

@@ -1,0 +1,39 @@
+// The record file's format, for the program that writes it and the report
+// that reads it: the column names in their order and the outcome words.
+// RFC 4180 in UTF-8, CR LF line ends, a header line naming the columns.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace record_format {
+
+// Every column in the order the program writes them. A reader finds them by
+// name in a file's own header, so a record written before a column was added
+// (its header is a prefix of this one) reads as well. New columns go at the end.
+inline constexpr std::array<std::string_view, 10> kColumns = {
+    "time", "nickname", "run", "trial", "pattern", "wait_ms", "outcome", "reaction_us", "shown", "average"};
+
+// The columns every record has had from the first; a reader needs these.
+inline constexpr size_t kFirstColumns = 10;
+
+// The header line, without its line end.
+inline std::string HeaderLine() {
+  std::string line;
+  for (std::string_view name : kColumns) {
+    if (!line.empty()) line += ',';
+    line += name;
+  }
+  return line;
+}
+
+// The outcome words, one for each way a trial is decided.
+inline constexpr std::string_view kHit = "hit";
+inline constexpr std::string_view kEarly = "early";
+inline constexpr std::string_view kWrongPedal = "wrong_pedal";
+inline constexpr std::string_view kMiss = "miss";
+inline constexpr std::string_view kHoldBroken = "hold_broken";
+inline constexpr std::string_view kHoldPassed = "hold_passed";
+
+}  // namespace record_format
