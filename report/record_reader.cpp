@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -36,14 +37,12 @@ bool IsStamp(std::string_view s) {
     if (kShape[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != kShape[i]) return false;
   }
   auto num = [&](size_t at, size_t len) { return *ParseUnsigned(s.substr(at, len), 9999); };
-  const unsigned long month = num(5, 2), day = num(8, 2), hour = num(11, 2), minute = num(14, 2),
-                      second = num(17, 2);
+  const unsigned long month = num(5, 2), day = num(8, 2), hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 61;
 }
 
 // The columns the report reads, in the order of record_format::kColumns.
-enum Column : size_t { kTime, kNickname, kRun, kTrial, kPattern, kWait, kOutcome, kReaction, kShown, kAverage,
-                       kKnown };
+enum Column : size_t { kTime, kNickname, kRun, kTrial, kPattern, kWait, kOutcome, kReaction, kShown, kAverage, kKnown };
 static_assert(kKnown == record_format::kFirstColumns);
 
 // Where a file's header put each column the report reads.
@@ -120,6 +119,48 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   return {};
 }
 
+enum class Got { kLine, kTooLong, kEnd };
+
+// The next line into `buffer`, without its line feed, never longer than the
+// buffer. `ended` tells whether the line had its line feed. After kTooLong
+// the rest of the line is still unread.
+Got NextLine(std::istream& in, std::vector<char>& buffer, std::string_view& line, bool& ended) {
+  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const auto n = static_cast<size_t>(in.gcount());
+  if (in.bad()) return Got::kEnd;
+  if (in.eof()) {
+    if (n == 0) return Got::kEnd;
+    ended = false;
+    line = std::string_view(buffer.data(), n);
+    return Got::kLine;
+  }
+  if (in.fail()) {  // the buffer filled before the line's end
+    in.clear();
+    return Got::kTooLong;
+  }
+  ended = true;
+  line = std::string_view(buffer.data(), n - 1);  // gcount counted the line feed
+  return Got::kLine;
+}
+
+// How far past the limit a line is passed over to find its end. A file of no
+// line ends (or /dev/zero) is given up there rather than read for ever.
+constexpr size_t kLongestSkip = size_t{64} << 20;
+
+// Passes over the rest of a line; false if no line end came within kLongestSkip.
+bool PassOverLine(std::istream& in) {
+  std::streambuf& source = *in.rdbuf();
+  for (size_t passed = 0; passed < kLongestSkip; ++passed) {
+    const int c = source.sbumpc();
+    if (c == '\n') return true;
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink& sink) {
@@ -127,17 +168,37 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
   std::optional<Layout> layout;
   std::vector<std::string> fields;
   std::string error;
-  std::string line;
+  // A line and its CR (and a byte-order mark on the first).
+  std::vector<char> buffer(kLongestLine + 5);
+  std::string_view line;
+  bool ended = false;
   TrialRow row;
   size_t lineNo = 0;
-  while (std::getline(in, line)) {
+  for (Got got; (got = NextLine(in, buffer, line, ended)) != Got::kEnd;) {
     ++lineNo;
-    const bool ended = !in.eof();
-    if (lineNo == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     auto skip = [&](const std::string& why) {
       scan.skipped.push_back(name + ":" + std::to_string(lineNo) + ": Zeile übersprungen: " + why);
     };
+    if (got == Got::kLine) {
+      if (lineNo == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    if (got == Got::kTooLong || line.size() > kLongestLine) {
+      // Nothing the recorder writes comes near this, and a line is never
+      // read into memory whole.
+      if (lineNo == 1) {
+        scan.problem =
+            name + ":1: keine Aufzeichnung (die erste Zeile ist länger als " + std::to_string(kLongestLine) + " Bytes)";
+        return scan;
+      }
+      skip("länger als " + std::to_string(kLongestLine) + " Bytes");
+      if (got == Got::kTooLong && !PassOverLine(in)) {
+        scan.skipped.push_back(name + ":" + std::to_string(lineNo) + ": kein Zeilenende nach " +
+                               std::to_string(kLongestSkip >> 20) + " MiB, der Rest der Datei wird nicht gelesen");
+        break;
+      }
+      continue;
+    }
 
     if (lineNo == 1) {
       layout = ReadHeader(line, error);

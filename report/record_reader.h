@@ -15,6 +15,10 @@
 
 namespace report {
 
+// The longest line read, without its line end: a real line is a few hundred
+// bytes. A longer line is skipped with a message.
+inline constexpr size_t kLongestLine = 65536;
+
 // What reading one file found, beside its trials.
 struct RecordScan {
   // False when the file cannot be read or its first line is not a record's
