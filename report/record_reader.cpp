@@ -76,6 +76,12 @@ std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
   return layout;
 }
 
+// A line that names columns rather than holding a trial: its first field is
+// the first column's name, which no trial's time can be.
+bool IsHeader(const std::vector<std::string>& fields) {
+  return !fields.empty() && fields[0] == record_format::kColumns[0];
+}
+
 // The reason a line's fields are not a trial, or empty if they are one.
 std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layout, TrialRow& row) {
   if (fields.size() != layout.columns)
@@ -95,8 +101,9 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   if (!outcome) return "unbekanntes Ergebnis \"" + f(kOutcome) + "\"";
   std::optional<unsigned long> reaction;
   if (*outcome == Outcome::kHit) {
+    if (f(kReaction).empty()) return "Treffer ohne Reaktionszeit in µs";
     reaction = ParseUnsigned(f(kReaction), 4000000000UL);
-    if (!reaction) return "Treffer ohne Reaktionszeit in µs";
+    if (!reaction) return "Reaktionszeit \"" + f(kReaction) + "\" ist keine ganze Zahl von 0 bis 4000000000 µs";
   } else if (!f(kReaction).empty()) {
     return "Reaktionszeit bei \"" + f(kOutcome) + "\" (nur Treffer haben eine)";
   }
@@ -221,6 +228,18 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
     }
     if (!SplitCsvLine(line, fields, error)) {
       skip(error);
+      continue;
+    }
+    if (IsHeader(fields)) {
+      // Records joined end to end (cat a.csv b.csv): what follows is read by
+      // this header's columns, which may be another program version's.
+      std::optional<Layout> next = ReadHeader(line, error);
+      if (!next) {
+        skip("eine weitere Kopfzeile, aber keine gültige (" + error + ")");
+        continue;
+      }
+      layout = std::move(next);
+      skip("eine weitere Kopfzeile (aneinandergehängte Aufzeichnungen); die Zeilen danach werden nach ihr gelesen");
       continue;
     }
     const std::string why = ReadTrial(fields, *layout, row);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "report/output_file.h"
 #include "report/plot_canvas.h"
 
 namespace report {
@@ -17,7 +18,7 @@ constexpr Colour kInk{40, 40, 40};
 constexpr Colour kSpread{170, 170, 170};
 constexpr Colour kMuted{110, 110, 110};
 
-constexpr Colour kNicknameColours[] = {{31, 119, 180}, {255, 127, 14}, {44, 160, 44},  {148, 103, 189},
+constexpr Colour kNicknameColours[] = {{31, 119, 180}, {255, 127, 14},  {44, 160, 44},  {148, 103, 189},
                                        {140, 86, 75},  {227, 119, 194}, {188, 189, 34}, {23, 190, 207}};
 
 // Panel: the box a plot owns, title and legend included.
@@ -293,9 +294,7 @@ struct ContextOwner {
 
 }  // namespace
 
-PlotLayout ReportLayout() {
-  return {kWidth, kHeight, HistogramPanel().area, ProgressPanel().area, ErrorPanel().area};
-}
+PlotLayout ReportLayout() { return {kWidth, kHeight, HistogramPanel().area, ProgressPanel().area, ErrorPanel().area}; }
 
 Colour NicknameColour(size_t index) { return kNicknameColours[index % std::size(kNicknameColours)]; }
 
@@ -316,8 +315,7 @@ void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout) {
   for (const NicknameSummary& n : summary.nicknames) trials += n.tally.trials;
   SetColour(cr, kInk);
   DrawText(cr, "Ampelwache – Auswertung", 24, 30, 26, 0, true);
-  const std::string counts = std::to_string(summary.runs.size()) +
-                             (summary.runs.size() == 1 ? " Lauf, " : " Läufe, ") +
+  const std::string counts = std::to_string(summary.runs.size()) + (summary.runs.size() == 1 ? " Lauf, " : " Läufe, ") +
                              std::to_string(trials) + " Versuche";
   DrawText(cr, counts, layout.width - 24.0, 30, 17, 1.0);
   DrawHistogram(cr, summary);
@@ -337,20 +335,19 @@ bool WriteReportPng(const Summary& summary, const std::string& path, std::string
       return false;
     }
   }
-  const std::string part = path + ".part";
-  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), part.c_str());
-  std::error_code ec;
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(part, ec);
+  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
+  if (!out) return false;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      surface.get(),
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<OutputFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+      },
+      out.get());
+  if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR) {
     error = std::string("nicht schreibbar (") + cairo_status_to_string(status) + ")";
     return false;
   }
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    error = "nicht schreibbar (" + ec.message() + ")";
-    std::filesystem::remove(part, ec);
-    return false;
-  }
+  if (!out->commit(error)) return false;
   return true;
 }
 

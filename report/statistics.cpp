@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include "record/format/record_format.h"
+
 namespace report {
 namespace {
 
@@ -94,9 +96,10 @@ Summary Summarize(const std::vector<TrialRow>& rows) {
 }
 
 std::vector<TrialRow> KeepNickname(const std::vector<TrialRow>& rows, const std::string& nickname) {
+  const std::string stored = record_format::NicknameAsStored(nickname);
   std::vector<TrialRow> kept;
   std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept),
-               [&](const TrialRow& r) { return r.nickname == nickname; });
+               [&](const TrialRow& r) { return r.nickname == stored; });
   return kept;
 }
 

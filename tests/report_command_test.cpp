@@ -1,14 +1,16 @@
 // The command as a user runs it: options, exit codes, messages on the error
 // stream and the printed tables.
+#include "report/report_command.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "report/report_command.h"
 #include "tests/case_name.h"
 #include "tests/report_support.h"
 
@@ -193,7 +195,10 @@ TEST(ReportCommand, APngThatCannotBeWrittenExitsWithTwo) {
   const std::string png = dir.file("no/such/folder/r.png");
   const Result r = Invoke({dir.write("two.csv", TwoPlayers()), "--png", png});
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find(png + ": nicht schreibbar"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(png + ": nicht schreibbar: den Ordner " + dir.file("no/such/folder") + " gibt es nicht"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(png + ".part"));
 }
 
 TEST(ReportCommand, ThePngNeverReplacesARecord) {

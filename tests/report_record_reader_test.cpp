@@ -142,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldFault{"negative wait", kTime + ",Anna!," + kRun + ",1,1,-5,miss,,Fehler,500", "Wartezeit"},
         FieldFault{"unknown outcome", kTime + kGoodTail + "late,,Fehler,500", "unbekanntes Ergebnis"},
         FieldFault{"hit without time", kTime + kGoodTail + "hit,,250,500", "ohne Reaktionszeit"},
-        FieldFault{"hit time not a number", kTime + kGoodTail + "hit,25.5,25,500", "ohne Reaktionszeit"},
+        FieldFault{"hit time a fraction", kTime + kGoodTail + "hit,25.5,25,500", "\"25.5\" ist keine ganze Zahl"},
+        FieldFault{"hit time negative", kTime + kGoodTail + "hit,-5,0,500", "Reaktionszeit \"-5\" ist keine"},
+        FieldFault{"hit time letters", kTime + kGoodTail + "hit,abc,0,500", "Reaktionszeit \"abc\" ist keine"},
+        FieldFault{"hit time of 23 digits", kTime + kGoodTail + "hit,12345678901234567890123,0,500",
+                   "\"12345678901234567890123\" ist keine ganze Zahl von 0 bis 4000000000"},
         FieldFault{"miss with a time", kTime + kGoodTail + "miss,250000,Fehler,500", "nur Treffer"},
         FieldFault{"empty shown", kTime + kGoodTail + "miss,,,500", "Anzeige leer"},
         FieldFault{"average not a number", kTime + kGoodTail + "miss,,Fehler,n/a", "Durchschnitt"},
@@ -210,6 +214,21 @@ TEST(RecordReader, SkipsALineLongerThanTheLimitAndReadsOn) {
   ASSERT_EQ(scan.skipped.size(), 2u);
   EXPECT_EQ(scan.skipped[0], "z.csv:3: Zeile übersprungen: länger als 65536 Bytes");
   EXPECT_EQ(scan.skipped[1], "z.csv:3: kein Zeilenende nach 64 MiB, der Rest der Datei wird nicht gelesen");
+}
+
+// Records joined with cat: the second header is named as such, not as a bad
+// time, and the lines after it are read by its own columns.
+TEST(RecordReader, AHeaderInTheMiddleIsNamedAndItsColumnsRead) {
+  const std::string longer = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,station\r\n";
+  const std::string stationLine = kTime + ",Bert," + kRun + ",1,1,1200,miss,,Fehler,999,PC-7\r\n";
+  const auto file = ParseRecord(Record({Line("Anna!", kRun, 1, "miss")}) + longer + stationLine, "joined.csv");
+  ASSERT_TRUE(file.isRecord) << file.problem;
+  ASSERT_EQ(file.rows.size(), 2u);
+  EXPECT_EQ(file.rows[1].nickname, "Bert");
+  ASSERT_EQ(file.skipped.size(), 1u);
+  EXPECT_EQ(file.skipped[0],
+            "joined.csv:3: Zeile übersprungen: eine weitere Kopfzeile (aneinandergehängte Aufzeichnungen); die "
+            "Zeilen danach werden nach ihr gelesen");
 }
 
 TEST(RecordReader, RefusesAFileWithoutTheHeader) {

@@ -162,14 +162,28 @@ TEST(ReportQuantile, InterpolatesBetweenTheSortedValues) {
 }
 
 TEST(ReportNicknameFilter, KeepsOnlyTheExactUtf8Name) {
-  const auto file = report::ParseRecord(
-      Record({Line(kJuerg, kRun1, 1, "hit", "400000"), Line("\"J\xC3\x9CRG\"", kRun1, 2, "miss"),
-              Line("Anna!", kRun1, 3, "miss"), Line("\"j\xC3\xBCrg,\"", kRun1, 4, "miss")}),
-      "f.csv");
+  const auto file =
+      report::ParseRecord(Record({Line(kJuerg, kRun1, 1, "hit", "400000"), Line("\"J\xC3\x9CRG\"", kRun1, 2, "miss"),
+                                  Line("Anna!", kRun1, 3, "miss"), Line("\"j\xC3\xBCrg,\"", kRun1, 4, "miss")}),
+                          "f.csv");
   ASSERT_EQ(file.rows.size(), 4u);
   const auto kept = report::KeepNickname(file.rows, kJuergName);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].trial, 1u);
+
+  // The program keeps a blank as a middle dot; the user types the blank.
+  const auto dotted = report::ParseRecord(Record({Line("MIA\xC2\xB7"
+                                                       "B",
+                                                       kRun1, 1, "miss"),
+                                                  Line("MIAB", kRun1, 2, "miss")}),
+                                          "d.csv");
+  for (const std::string typed : {"MIA B",
+                                  "MIA\xC2\xB7"
+                                  "B"}) {
+    const auto mia = report::KeepNickname(dotted.rows, typed);
+    ASSERT_EQ(mia.size(), 1u) << typed;
+    EXPECT_EQ(mia[0].trial, 1u);
+  }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace record_format {
 // Every column in the order the program writes them. A reader finds them by
 // name in a file's own header, so a record written before a column was added
 // (its header is a prefix of this one) reads as well. New columns go at the end.
-inline constexpr std::array<std::string_view, 10> kColumns = {
-    "time", "nickname", "run", "trial", "pattern", "wait_ms", "outcome", "reaction_us", "shown", "average"};
+inline constexpr std::array<std::string_view, 10> kColumns = {"time",    "nickname", "run",         "trial", "pattern",
+                                                              "wait_ms", "outcome",  "reaction_us", "shown", "average"};
 
 // The columns every record has had from the first; a reader needs these.
 inline constexpr size_t kFirstColumns = 10;
@@ -26,6 +26,23 @@ inline std::string HeaderLine() {
     line += name;
   }
   return line;
+}
+
+// The program keeps a blank in a nickname as a middle dot (0xB7 in the
+// profile), and the record holds it as that dot in UTF-8.
+inline constexpr std::string_view kStoredBlank = "\xC2\xB7";
+
+// A nickname as the user types it, in the form the record holds it.
+inline std::string NicknameAsStored(std::string_view typed) {
+  std::string stored;
+  for (char c : typed) {
+    if (c == ' ') {
+      stored += kStoredBlank;
+    } else {
+      stored += c;
+    }
+  }
+  return stored;
 }
 
 // The outcome words, one for each way a trial is decided.
