@@ -168,6 +168,17 @@ bool PassOverLine(std::istream& in) {
   return false;
 }
 
+// Why a file could not be opened, in German.
+std::string ReadFailure(int error) {
+  switch (error) {
+    case ENOENT: return "die Datei gibt es nicht";
+    case ENOTDIR: return "ein Teil des Pfads ist kein Ordner";
+    case EACCES:
+    case EPERM: return "keine Leserechte";
+    default: return std::strerror(error);
+  }
+}
+
 }  // namespace
 
 RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink& sink) {
@@ -268,7 +279,7 @@ RecordScan ScanRecordFile(const std::string& path, const TrialSink& sink) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     RecordScan scan;
-    scan.problem = path + ": nicht lesbar (" + std::strerror(errno) + ")";
+    scan.problem = path + ": nicht lesbar (" + ReadFailure(errno) + ")";
     return scan;
   }
   return ScanRecord(in, path, sink);

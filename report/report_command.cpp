@@ -10,7 +10,7 @@
 
 namespace report {
 
-std::string ReportUsage() { return "usage: ampelwache-report FILE... [--nickname NAME] [--png OUT.png]\n"; }
+std::string ReportUsage() { return "Aufruf: ampelwache-report DATEI... [--nickname NAME] [--png BILD.png]\n"; }
 
 std::string ReportHelp() {
   return ReportUsage() +
@@ -21,7 +21,7 @@ std::string ReportHelp() {
          "\n"
          "  --nickname NAME  nur die Versuche dieses Nicknames, so geschrieben wie bei der Anmeldung\n"
          "                   (ein Leerzeichen steht in der Aufzeichnung als ·)\n"
-         "  --png OUT.png    zeichnet Verteilung, Verlauf und Fehleranteile in OUT.png\n"
+         "  --png BILD.png   zeichnet Verteilung, Verlauf und Fehleranteile in BILD.png\n"
          "  --help           zeigt diesen Text\n"
          "\n"
          "Eine beschädigte Zeile wird mit Datei und Zeilennummer gemeldet und übersprungen.\n"

@@ -87,7 +87,7 @@ TEST_P(ReportUsageError, ExitsWithTwoAndTheUsage) {
   const Result r = Invoke(args);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find(GetParam().messagePart), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("usage: ampelwache-report FILE... [--nickname NAME] [--png OUT.png]"), std::string::npos);
+  EXPECT_NE(r.err.find("Aufruf: ampelwache-report DATEI... [--nickname NAME] [--png BILD.png]"), std::string::npos);
   EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportCommand, HelpNamesTheExitCodes) {
   const Result r = Invoke({"--help"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out.rfind("usage: ampelwache-report", 0), 0u);
+  EXPECT_EQ(r.out.rfind("Aufruf: ampelwache-report", 0), 0u);
   EXPECT_NE(r.out.find("Exit-Codes: 0 in Ordnung, 2 "), std::string::npos) << r.out;
 }
 

@@ -252,7 +252,8 @@ TEST(RecordReader, NamesAFileItCannotRead) {
   report_test::TempDir dir;
   const auto missing = ReadRecordFile(dir.file("missing.csv"));
   EXPECT_FALSE(missing.isRecord);
-  EXPECT_NE(missing.problem.find("missing.csv: nicht lesbar"), std::string::npos) << missing.problem;
+  EXPECT_NE(missing.problem.find("missing.csv: nicht lesbar (die Datei gibt es nicht)"), std::string::npos)
+      << missing.problem;
   const auto folder = ReadRecordFile(dir.file(""));
   EXPECT_FALSE(folder.isRecord);
   EXPECT_NE(folder.problem.find("Ordner"), std::string::npos) << folder.problem;
