@@ -49,7 +49,15 @@ static_assert(kKnown == record_format::kFirstColumns);
 struct Layout {
   size_t columns = 0;  // fields a line must have
   std::array<size_t, kKnown> at{};
+  // Columns later records have; none in older ones.
+  std::optional<size_t> station, session;
 };
+
+std::optional<size_t> Find(const std::vector<std::string>& names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return i;
+  return std::nullopt;
+}
 
 // The layout a header line gives, or the reason it is no record's header.
 std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
@@ -73,6 +81,8 @@ std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
     }
     layout.at[c] = found;
   }
+  layout.station = Find(names, "station");
+  layout.session = Find(names, "session");
   return layout;
 }
 
@@ -123,6 +133,17 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   row.reactionUs = reaction;
   row.shown = f(kShown);
   row.average = *average;
+  if (layout.station) {
+    if (!IsValidUtf8(fields[*layout.station])) return "Station ist kein gültiges UTF-8";
+    row.station = fields[*layout.station];
+  } else {
+    row.station.clear();
+  }
+  if (layout.session) {
+    row.session = fields[*layout.session];
+  } else {
+    row.session.clear();
+  }
   return {};
 }
 

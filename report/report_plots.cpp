@@ -1,5 +1,7 @@
 #include "report/report_plots.h"
 
+#include <cairo-svg.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -323,32 +325,41 @@ void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout) {
   DrawErrorShares(cr, summary);
 }
 
-bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error) {
+namespace {
+
+cairo_status_t WriteTo(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<OutputFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// A cairo fault other than the file's own write error (which the file names).
+bool CairoFault(cairo_status_t status, std::string& error) {
+  if (status == CAIRO_STATUS_SUCCESS || status == CAIRO_STATUS_WRITE_ERROR) return false;
+  error = std::string("nicht schreibbar (") + cairo_status_to_string(status) + ")";
+  return true;
+}
+
+}  // namespace
+
+bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error) {
   const PlotLayout layout = ReportLayout();
+  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
+  if (!out) return false;
   std::unique_ptr<cairo_surface_t, SurfaceOwner> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height));
+      kind == PictureKind::kSvg ? cairo_svg_surface_create_for_stream(WriteTo, out.get(), layout.width, layout.height)
+                                : cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height));
   {
     std::unique_ptr<cairo_t, ContextOwner> cr(cairo_create(surface.get()));
     DrawReport(cr.get(), summary, layout);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-      error = cairo_status_to_string(cairo_status(cr.get()));
-      return false;
-    }
+    if (CairoFault(cairo_status(cr.get()), error)) return false;
   }
-  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
-  if (!out) return false;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(
-      surface.get(),
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        return static_cast<OutputFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-      },
-      out.get());
-  if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR) {
-    error = std::string("nicht schreibbar (") + cairo_status_to_string(status) + ")";
-    return false;
+  if (kind == PictureKind::kPng) {
+    if (CairoFault(cairo_surface_write_to_png_stream(surface.get(), WriteTo, out.get()), error)) return false;
+  } else {
+    cairo_surface_finish(surface.get());  // the SVG's last bytes
+    if (CairoFault(cairo_surface_status(surface.get()), error)) return false;
   }
-  if (!out->commit(error)) return false;
-  return true;
+  surface.reset();
+  return out->commit(error);
 }
 
 }  // namespace report

@@ -35,8 +35,10 @@ inline constexpr Colour kBackground{255, 255, 255};
 
 void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout);
 
+enum class PictureKind { kPng, kSvg };
+
 // Writes the picture to `path` (through a temporary file beside it, so a
 // failed write leaves an older picture whole). False with the reason in `error`.
-bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error);
+bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error);
 
 }  // namespace report

@@ -32,6 +32,9 @@ struct TrialRow {
   std::optional<unsigned long> reactionUs;  // hits only
   std::string shown;
   unsigned long average = 0;
+  // Columns of later records; empty where a record has none.
+  std::string station;  // the computer's name
+  std::string session;  // one start of the program, unique across stations
 };
 
 }  // namespace report

@@ -1,17 +1,17 @@
 // The picture as a reader gets it: the PNG decoded again, its size, and in each
 // plot's area the colours of what must be drawn there (and not of what must not).
-#include <gtest/gtest.h>
+#include "report/report_plots.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "report/record_reader.h"
-#include "report/report_plots.h"
 #include "report/statistics.h"
 #include "tests/report_support.h"
 
@@ -38,7 +38,7 @@ Picture DrawAndDecode(const std::string& record) {
   EXPECT_TRUE(file.skipped.empty());
   std::string error;
   const std::string png = dir.file("report.png");
-  EXPECT_TRUE(report::WriteReportPng(report::Summarize(file.rows), png, error)) << error;
+  EXPECT_TRUE(report::WriteReportPicture(report::Summarize(file.rows), png, report::PictureKind::kPng, error)) << error;
   Picture picture(cairo_image_surface_create_from_png(png.c_str()));
   EXPECT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
   return picture;
