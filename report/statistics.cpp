@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "record/format/record_format.h"
+#include "stats/quantile.h"
 
 namespace report {
 namespace {
@@ -50,9 +51,9 @@ void Close(Tally& t) {
   t.hitMs.shrink_to_fit();
   const size_t n = t.hitMs.size();
   if (n == 0) return;
-  t.median = Quantile(t.hitMs, 0.5);
-  t.q1 = Quantile(t.hitMs, 0.25);
-  t.q3 = Quantile(t.hitMs, 0.75);
+  t.median = stats::QuantileOfSorted(t.hitMs, 0.5);
+  t.q1 = stats::QuantileOfSorted(t.hitMs, 0.25);
+  t.q3 = stats::QuantileOfSorted(t.hitMs, 0.75);
   const double mean = std::accumulate(t.hitMs.begin(), t.hitMs.end(), 0.0) / static_cast<double>(n);
   t.mean = mean;
   if (n > 1) {
@@ -74,15 +75,6 @@ size_t Tally::errorsOf(Outcome kind) const {
 std::optional<double> Rate(size_t count, size_t of) {
   if (of == 0) return std::nullopt;
   return static_cast<double>(count) / static_cast<double>(of);
-}
-
-std::optional<double> Quantile(const std::vector<double>& sorted, double q) {
-  if (sorted.empty()) return std::nullopt;
-  const double pos = q * static_cast<double>(sorted.size() - 1);
-  const auto lower = static_cast<size_t>(std::floor(pos));
-  const size_t upper = std::min(lower + 1, sorted.size() - 1);
-  const double frac = pos - static_cast<double>(lower);
-  return sorted[lower] + (sorted[upper] - sorted[lower]) * frac;
 }
 
 void Study::add(const TrialRow& row) {

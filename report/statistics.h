@@ -49,9 +49,6 @@ struct Tally {
 // count / of, nullopt when there is nothing to divide by.
 std::optional<double> Rate(size_t count, size_t of);
 
-// The q-quantile (0..1) of sorted values; nullopt when there are none.
-std::optional<double> Quantile(const std::vector<double>& sorted, double q);
-
 struct RunSummary {
   std::string run;
   std::string nickname;

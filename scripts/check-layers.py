@@ -30,8 +30,10 @@ ALLOWED = {
     "app": BASE | {"results", "board", "record"},
     # The tools beside the program: the machine check runs on the toolkit,
     # the report reads record files alone.
-    "check": TOOLKIT,
-    "report": {"record/format"},
+    "check": TOOLKIT | {"stats"},
+    "report": {"record/format", "stats"},
+    # One quantile routine for the tools, standing on nothing.
+    "stats": set(),
 }
 # Only the executable's main picks a backend.
 FILE_EXTRA = {

@@ -176,17 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {kJuergName, "", 4, 3, 0, {1, 0, 0, 0}, 0, 400.0, 400.0, 20.0, 0.0, 2}}}),
     [](const auto& info) { return CaseName(info.param.name); });
 
-TEST(ReportQuantile, InterpolatesBetweenTheSortedValues) {
-  const std::vector<double> v = {90, 210, 250, 330};
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.25), 180.0);  // position 0.75
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.5), 230.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.75), 270.0);  // position 2.25
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.0), 90.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 1.0), 330.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile({42}, 0.75), 42.0);
-  EXPECT_FALSE(report::Quantile({}, 0.5).has_value());
-}
-
 TEST(ReportNicknameFilter, KeepsOnlyTheExactUtf8Name) {
   const auto file =
       report::ParseRecord(Record({Line(kJuerg, kRun1, 1, "hit", "400000"), Line("\"J\xC3\x9CRG\"", kRun1, 2, "miss"),
