@@ -60,6 +60,8 @@ void TForm1::ArmTrial() {
   // Also swallows the keyboard's repeated key-downs while both pedals are held.
   if (state.BoardFlags.TrialArmed) return;
   state.BoardFlags.TrialArmed = true;
+  tk::QueryPerformanceCounter(state.ArmStamp);
+  state.ReleasedPedals = 0;
   tk::Randomize();
   state.DisplayShown = false;
   state.LampPattern = DrawLampPattern();
@@ -89,8 +91,8 @@ void TForm1::LampOnset(tk::Timer*) {
 
 void TForm1::ShowLampPattern() {
   // Left, middle, right; a pattern only adds lamps, none is put out here.
-  static constexpr bool kLamps[8][3] = {{true, true, true},  {true, false, false}, {false, false, true},
-                                        {false, true, false}, {true, true, false}, {false, true, true},
+  static constexpr bool kLamps[8][3] = {{true, true, true},   {true, false, false}, {false, false, true},
+                                        {false, true, false}, {true, true, false},  {false, true, true},
                                         {true, false, true},  {true, true, true}};
   const bool* lit = kLamps[state.LampPattern < 8 ? state.LampPattern : 0];
   for (int i = 0; i < 3; ++i) state.YellowLit[i] = state.YellowLit[i] || lit[i];
@@ -112,6 +114,8 @@ void TForm1::LeftPedalUp() {
   // trial's pattern and stamp belong to a trial already over.
   if (!state.BoardFlags.TrialArmed) return;
   if (state.RedLit || state.GreenLit) return;
+  state.ReleasedPedals = 1;
+  state.ReleaseStamp = state.LeftReleaseStamp;
   if (state.BoardFlags.WaitingForLamps || state.OnsetPending || state.LampPattern > 2) {
     TrialError();
     return;
@@ -129,6 +133,8 @@ void TForm1::RightPedalUp() {
   // trial's pattern and stamp belong to a trial already over.
   if (!state.BoardFlags.TrialArmed) return;
   if (state.RedLit || state.GreenLit) return;
+  state.ReleasedPedals = 2;
+  state.ReleaseStamp = state.RightReleaseStamp;
   if (state.BoardFlags.WaitingForLamps || state.OnsetPending || state.LampPattern > 2) {
     TrialError();
     return;
@@ -144,7 +150,11 @@ void TForm1::PedalsUp() {
   // player let go before the lamps, or of both pedals under a pattern. That is
   // an error like any early or wrong release; deciding it here stops its
   // timers, so its lamps never light late and it is never counted twice.
-  if (state.BoardReady && TrialUndecided(state, *Timer2)) TrialError();
+  if (state.BoardReady && TrialUndecided(state, *Timer2)) {
+    tk::QueryPerformanceCounter(state.ReleaseStamp);
+    state.ReleasedPedals = 3;
+    TrialError();
+  }
   HideYellows();
   state.RedLit = false;
   state.GreenLit = false;
@@ -178,9 +188,9 @@ void TForm1::TrialError() {
   // Why, for the record: before the lamps, the window run out (its tick
   // stopped it before coming here), or a release under the lamps.
   TrialOutcome cause = state.BoardFlags.WaitingForLamps || state.OnsetPending ? TrialOutcome::Early
-                       : !Timer2->running()                                 ? TrialOutcome::Miss
-                       : state.LampPattern > 2                              ? TrialOutcome::HoldBroken
-                                                                            : TrialOutcome::WrongPedal;
+                       : !Timer2->running()                                   ? TrialOutcome::Miss
+                       : state.LampPattern > 2                                ? TrialOutcome::HoldBroken
+                                                                              : TrialOutcome::WrongPedal;
   Timer1->setInterval(0);
   Timer2->setInterval(0);
   SetTimedWindow(false);
@@ -235,14 +245,32 @@ void TForm1::AwaitPedalsUp() {
   ShowState();
 }
 
-void TForm1::HideYellows() {
-  state.YellowLit = {false, false, false};
-}
+void TForm1::HideYellows() { state.YellowLit = {false, false, false}; }
 
 void TForm1::AlertBeep() { tk::MessageBeep(0); }
 
 void TForm1::ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs) {
   if (!trialReport_) return;
-  trialReport_->trialDecided(
-      {state.Nickname, state.LampPattern, state.WaitMs, outcome, reactionUs, state.Display, state.CurrentAverage});
+  DecidedTrial trial;
+  trial.nickname = state.Nickname;
+  trial.pattern = state.LampPattern;
+  trial.waitMs = state.WaitMs;
+  trial.outcome = outcome;
+  trial.reactionUs = reactionUs;
+  trial.shown = state.Display;
+  trial.average = state.CurrentAverage;
+  // A miss and a passed hold are decided by the window's end, not by a release.
+  const bool released = outcome != TrialOutcome::Miss && outcome != TrialOutcome::HoldPassed;
+  if (released) {
+    if (state.ReleasedPedals & 1) trial.released += 'L';
+    if (state.ReleasedPedals & 2) trial.released += 'R';
+  }
+  if (outcome == TrialOutcome::Early || outcome == TrialOutcome::WrongPedal || outcome == TrialOutcome::HoldBroken) {
+    // An early release had no onset: it is timed from the arming.
+    const int64_t from = outcome == TrialOutcome::Early ? state.ArmStamp : state.OnsetStamp;
+    trial.errorUs =
+        std::llround(static_cast<double>(state.ReleaseStamp - from) * 1e6 / static_cast<double>(CounterFrequency));
+  }
+  trial.lampsShown = state.YellowLit[0] || state.YellowLit[1] || state.YellowLit[2];
+  trialReport_->trialDecided(trial);
 }

@@ -53,37 +53,43 @@ kill -KILL "$E2E_PID"
 e2e_wait_exit "$E2E_PID" 5
 
 [ -f "$record" ] || e2e_fail "no record file"
-python3 - "$record" "${shown[@]}" "${averages[@]}" <<'PY' || e2e_fail "the record does not match the screen"
-import csv, io, sys
-path, rest = sys.argv[1], sys.argv[2:]
+python3 - "$record" "$AMPELWACHE_VERSION" "${shown[@]}" "${averages[@]}" <<'PY' || e2e_fail "the record does not match the screen"
+import csv, io, re, socket, sys
+path, version, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
 shown, averages = rest[:3], rest[3:]
 raw = open(path, "rb").read()
 assert raw.endswith(b"\r\n"), "the record ends inside a line"
 assert raw.count(b"\n") == raw.count(b"\r\n"), "a line end is not CR LF"
-rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline="")))
-header = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average".split(",")
-assert rows[0] == header, rows[0]
-rows = rows[1:]
+rows = list(csv.DictReader(io.StringIO(raw.decode("utf-8"), newline="")))
+header = ("time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,"
+          "released,error_us,lamps_shown,version,station,utc_offset,session").split(",")
+assert list(rows[0].keys()) == header, list(rows[0].keys())
 assert len(rows) == 3, f"{len(rows)} trials recorded, 3 decided: {rows}"
-runs = {r[2] for r in rows}
-assert len(runs) == 1, runs
+assert len({r["run"] for r in rows}) == 1, rows
+assert len({r["session"] for r in rows}) == 1, rows
 for i, r in enumerate(rows):
-    time, nickname, run, trial, pattern, wait_ms, outcome, reaction_us, text, average = r
-    assert nickname == "KL,UE", nickname
-    assert trial == str(i + 1), trial
-    assert 1 <= int(pattern) <= 7 and 100 <= int(wait_ms) <= 3500, r
+    assert r["nickname"] == "KL,UE", r
+    assert r["trial"] == str(i + 1), r
+    assert 1 <= int(r["pattern"]) <= 7 and 100 <= int(r["wait_ms"]) <= 3500, r
+    text, outcome = r["shown"], r["outcome"]
     assert text == shown[i], f"trial {i + 1}: recorded {text!r}, the screen showed {shown[i]!r}"
-    assert average == averages[i], f"trial {i + 1}: recorded average {average}, the screen showed {averages[i]}"
-    assert time >= run, (time, run)
+    assert r["average"] == averages[i], f"trial {i + 1}: recorded average {r['average']}, the screen showed {averages[i]}"
+    assert r["time"] >= r["run"], r
+    assert r["version"] == version and r["station"] == socket.gethostname(), r
+    assert re.fullmatch(r"[+-]\d\d:\d\d", r["utc_offset"]), r
+    assert r["session"].startswith(r["station"] + "-"), r
     if text.isdigit():
-        assert outcome == "hit" and int(pattern) in (1, 2), r
-        assert abs(int(reaction_us) / 1000 - int(text)) <= 0.5, r
+        assert outcome == "hit" and int(r["pattern"]) in (1, 2), r
+        assert abs(int(r["reaction_us"]) / 1000 - int(text)) <= 0.5, r
+        assert r["released"] == "LR"[int(r["pattern"]) - 1] and r["error_us"] == "" and r["lamps_shown"] == "yes", r
     else:
-        assert reaction_us == "", r
+        assert r["reaction_us"] == "", r
         if text == "- - -":
-            assert outcome == "hold_passed" and int(pattern) >= 3, r
+            assert outcome == "hold_passed" and int(r["pattern"]) >= 3, r
+            assert r["released"] == "" and r["error_us"] == "", r
         else:
             assert text == "Fehler" and outcome in ("early", "wrong_pedal", "miss", "hold_broken"), r
+            assert (r["error_us"] == "") == (outcome == "miss"), r
 print("record:", rows)
 PY
 echo "PASS: record of ${shown[*]} matches the screen"

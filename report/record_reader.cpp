@@ -50,7 +50,7 @@ struct Layout {
   size_t columns = 0;  // fields a line must have
   std::array<size_t, kKnown> at{};
   // Columns later records have; none in older ones.
-  std::optional<size_t> station, session;
+  std::optional<size_t> released, errorUs, lampsShown, version, station, utcOffset, session;
 };
 
 std::optional<size_t> Find(const std::vector<std::string>& names, std::string_view name) {
@@ -81,7 +81,12 @@ std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
     }
     layout.at[c] = found;
   }
+  layout.released = Find(names, "released");
+  layout.errorUs = Find(names, "error_us");
+  layout.lampsShown = Find(names, "lamps_shown");
+  layout.version = Find(names, "version");
   layout.station = Find(names, "station");
+  layout.utcOffset = Find(names, "utc_offset");
   layout.session = Find(names, "session");
   return layout;
 }
@@ -133,17 +138,34 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   row.reactionUs = reaction;
   row.shown = f(kShown);
   row.average = *average;
-  if (layout.station) {
-    if (!IsValidUtf8(fields[*layout.station])) return "Station ist kein gültiges UTF-8";
-    row.station = fields[*layout.station];
-  } else {
-    row.station.clear();
+  auto text = [&](const std::optional<size_t>& at, std::string& into) {
+    if (at) {
+      into = fields[*at];
+    } else {
+      into.clear();
+    }
+  };
+  text(layout.released, row.released);
+  if (row.released != "" && row.released != "L" && row.released != "R" && row.released != "LR")
+    return "losgelassen \"" + row.released + "\" ist nicht L, R, LR oder leer";
+  row.errorUs.reset();
+  if (layout.errorUs && !fields[*layout.errorUs].empty()) {
+    row.errorUs = ParseUnsigned(fields[*layout.errorUs], 4000000000UL);
+    if (!row.errorUs) return "Fehlerzeit \"" + fields[*layout.errorUs] + "\" ist keine ganze Zahl in µs";
   }
-  if (layout.session) {
-    row.session = fields[*layout.session];
-  } else {
-    row.session.clear();
+  row.lampsShown.reset();
+  if (layout.lampsShown && !fields[*layout.lampsShown].empty()) {
+    const std::string& shown = fields[*layout.lampsShown];
+    if (shown != record_format::kYes && shown != record_format::kNo)
+      return "Lampen gezeigt \"" + shown + "\" ist nicht yes oder no";
+    row.lampsShown = shown == record_format::kYes;
   }
+  text(layout.version, row.version);
+  text(layout.station, row.station);
+  if (!IsValidUtf8(row.station)) return "Station ist kein gültiges UTF-8";
+  text(layout.utcOffset, row.utcOffset);
+  text(layout.session, row.session);
+  if (!IsValidUtf8(row.session)) return "Sitzung ist kein gültiges UTF-8";
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "record/trial_record.h"
 #include "report/record_reader.h"
 #include "tests/report_support.h"
+#include "toolkit/process.h"
 
 namespace {
 
@@ -21,14 +22,24 @@ struct Written {
 
 TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
   const std::vector<Written> written = {
-      {{"K\xC4SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624}, "K\xC3\x84SE,", Outcome::kHit},
-      {{"A \"B\"", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999}, "A \"B\"", Outcome::kEarly},
-      {{"MIA\xB7" "B", 3, 4000, TrialOutcome::WrongPedal, std::nullopt, "Fehler", 999}, "MIA\xC2\xB7" "B",
+      {{"K\xC4SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624, "L", std::nullopt, true},
+       "K\xC3\x84SE,",
+       Outcome::kHit},
+      {{"A \"B\"", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, "LR", 41234, false},
+       "A \"B\"",
+       Outcome::kEarly},
+      {{"MIA\xB7"
+        "B",
+        3, 4000, TrialOutcome::WrongPedal, std::nullopt, "Fehler", 999, "R", 250001, true},
+       "MIA\xC2\xB7"
+       "B",
        Outcome::kWrongPedal},
-      {{"X", 4, 999, TrialOutcome::Miss, std::nullopt, "Fehler", 999}, "X", Outcome::kMiss},
-      {{"X", 5, 1, TrialOutcome::HoldBroken, std::nullopt, "Fehler", 999}, "X", Outcome::kHoldBroken},
-      {{"X", 7, 2500, TrialOutcome::HoldPassed, std::nullopt, "- - -", 0}, "X", Outcome::kHoldPassed},
-      {{"X", 6, 0, TrialOutcome::Hit, 0, "0", 1}, "X", Outcome::kHit},
+      {{"X", 4, 999, TrialOutcome::Miss, std::nullopt, "Fehler", 999, "", std::nullopt, true}, "X", Outcome::kMiss},
+      {{"X", 5, 1, TrialOutcome::HoldBroken, std::nullopt, "Fehler", 999, "L", 0, true}, "X", Outcome::kHoldBroken},
+      {{"X", 7, 2500, TrialOutcome::HoldPassed, std::nullopt, "- - -", 0, "", std::nullopt, true},
+       "X",
+       Outcome::kHoldPassed},
+      {{"X", 6, 0, TrialOutcome::Hit, 0, "0", 1, "R", std::nullopt, true}, "X", Outcome::kHit},
   };
   report_test::TempDir dir;
   const std::string path = dir.file("record.csv");
@@ -63,6 +74,19 @@ TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
     }
     EXPECT_EQ(r.shown, t.shown);
     EXPECT_EQ(r.average, t.average);
+    EXPECT_EQ(r.released, t.released);
+    if (t.errorUs) {
+      ASSERT_TRUE(r.errorUs);
+      EXPECT_EQ(static_cast<int64_t>(*r.errorUs), *t.errorUs);
+    } else {
+      EXPECT_FALSE(r.errorUs);
+    }
+    EXPECT_EQ(r.lampsShown, t.lampsShown);
+    EXPECT_EQ(r.version, AMPELWACHE_VERSION);
+    EXPECT_EQ(r.station, tk::computerName());
+    EXPECT_EQ(r.utcOffset.size(), 6u);
+    EXPECT_EQ(r.session, file.rows[0].session) << "one session";
+    EXPECT_EQ(r.session.rfind(r.station + "-", 0), 0u);
   }
 }
 

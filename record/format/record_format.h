@@ -11,22 +11,35 @@ namespace record_format {
 
 // Every column in the order the program writes them. A reader finds them by
 // name in a file's own header, so a record written before a column was added
-// (its header is a prefix of this one) reads as well. New columns go at the end.
-inline constexpr std::array<std::string_view, 10> kColumns = {"time",    "nickname", "run",         "trial", "pattern",
-                                                              "wait_ms", "outcome",  "reaction_us", "shown", "average"};
+// (its header is a prefix of this one) reads as well; the program appends to
+// such a record with that header's columns only. New columns go at the end.
+// clang-format off
+inline constexpr std::array<std::string_view, 17> kColumns = {
+    // The columns every record has had from the first.
+    "time", "nickname", "run", "trial", "pattern", "wait_ms", "outcome", "reaction_us", "shown", "average",
+    // (The lamps' onset column goes here, before the lab's columns.)
+    // How the trial was decided, beyond its outcome.
+    "released", "error_us", "lamps_shown",
+    // What recorded it, where and when.
+    "version", "station", "utc_offset", "session"};
+// clang-format on
 
 // The columns every record has had from the first; a reader needs these.
 inline constexpr size_t kFirstColumns = 10;
 
-// The header line, without its line end.
-inline std::string HeaderLine() {
+// The header line of the first `count` columns, without its line end.
+inline std::string HeaderLine(size_t count = kColumns.size()) {
   std::string line;
-  for (std::string_view name : kColumns) {
-    if (!line.empty()) line += ',';
-    line += name;
+  for (size_t i = 0; i < count && i < kColumns.size(); ++i) {
+    if (i) line += ',';
+    line += kColumns[i];
   }
   return line;
 }
+
+// The values of lamps_shown.
+inline constexpr std::string_view kYes = "yes";
+inline constexpr std::string_view kNo = "no";
 
 // The program keeps a blank in a nickname as a middle dot (0xB7 in the
 // profile), and the record holds it as that dot in UTF-8.

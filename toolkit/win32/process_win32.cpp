@@ -1,7 +1,6 @@
 // The start-up's process services on Windows: the real-time class with a
 // time-critical main thread, and the named semaphore as single-instance guard.
 #include "toolkit/process.h"
-
 #include "toolkit/win32/windows_api.h"
 
 namespace tk {
@@ -54,6 +53,16 @@ void InstanceGuard::release() {
   ReleaseSemaphore(h, 1, nullptr);
   CloseHandle(h);
   fd_ = -1;
+}
+
+std::string computerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &length)) return {};
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length), utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
 }
 
 }  // namespace tk
