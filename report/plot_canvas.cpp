@@ -6,42 +6,24 @@
 namespace report {
 namespace {
 
-constexpr const char* kFace = "Liberation Sans";
 constexpr Colour kInk{40, 40, 40};
 constexpr Colour kGrid{225, 225, 225};
+constexpr double kLegendFont = 15;
 
-void UseFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
+double ItemWidth(Canvas& c, const LegendItem& item) { return 22 + c.textWidth(item.label, kLegendFont, false); }
 
 }  // namespace
 
-void SetColour(cairo_t* cr, Colour c, double alpha) {
-  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
-
-double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
-  UseFont(cr, size, bold);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text.c_str(), &e);
-  return e.x_advance;
-}
-
-void DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, double ax, bool bold) {
-  const double w = TextWidth(cr, text, size, bold);
+void DrawText(Canvas& c, const std::string& text, double x, double y, double size, double ax, Colour colour,
+              bool bold) {
+  const double w = ax == 0 ? 0 : c.textWidth(text, size, bold);
   // Capital letters of Liberation Sans are about 0.72 em high.
-  cairo_move_to(cr, x - w * ax, y + size * 0.36);
-  cairo_show_text(cr, text.c_str());
-  cairo_new_path(cr);
+  c.text(text, x - w * ax, y + size * 0.36, size, bold, colour);
 }
 
-void DrawTextUp(cairo_t* cr, const std::string& text, double x, double y, double size) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, -M_PI / 2);
-  DrawText(cr, text, 0, 0, size, 0.5);
-  cairo_restore(cr);
+void DrawTextUp(Canvas& c, const std::string& text, double x, double y, double size, Colour colour) {
+  const double w = c.textWidth(text, size, false);
+  c.text(text, x + size * 0.36, y + w / 2, size, false, colour, true);
 }
 
 double NiceStep(double range, int ticks) {
@@ -67,48 +49,58 @@ std::string GermanNumber(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   std::string s = buf;
-  for (char& c : s)
-    if (c == '.') c = ',';
+  for (char& ch : s)
+    if (ch == '.') ch = ',';
   return s;
 }
 
-void DrawValueAxis(cairo_t* cr, const PlotRect& area, const ValueAxis& axis, const std::string& title,
+void DrawValueAxis(Canvas& c, const PlotRect& area, const ValueAxis& axis, const std::string& title,
                    const std::string& unitSuffix) {
   const int decimals = axis.step >= 1 ? 0 : axis.step >= 0.1 ? 1 : 2;
-  cairo_set_line_width(cr, 1);
   for (double v = axis.lo; v <= axis.hi + axis.step * 1e-6; v += axis.step) {
     const double y = std::round(axis.toY(area, v)) + 0.5;
-    SetColour(cr, kGrid);
-    cairo_move_to(cr, area.x, y);
-    cairo_line_to(cr, area.x + area.w, y);
-    cairo_stroke(cr);
-    SetColour(cr, kInk);
-    DrawText(cr, GermanNumber(v, decimals) + unitSuffix, area.x - 8, y, 15, 1.0);
+    c.strokeLine({{area.x, y}, {area.x + area.w, y}}, kGrid, 1);
+    DrawText(c, GermanNumber(v, decimals) + unitSuffix, area.x - 8, y, 15, 1.0, kInk);
   }
-  SetColour(cr, kInk);
-  DrawTextUp(cr, title, area.x - 62, area.y + area.h / 2, 16);
+  DrawTextUp(c, title, area.x - 62, area.y + area.h / 2, 16, kInk);
 }
 
-void DrawFrame(cairo_t* cr, const PlotRect& area) {
-  SetColour(cr, kInk);
-  cairo_set_line_width(cr, 1.5);
-  cairo_rectangle(cr, std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h));
-  cairo_stroke(cr);
+void DrawFrame(Canvas& c, const PlotRect& area) {
+  c.strokeRect({std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h)}, kInk, 1.5);
 }
 
-void DrawLegend(cairo_t* cr, const std::vector<LegendItem>& items, double x, double y) {
-  for (const LegendItem& item : items) {
-    SetColour(cr, item.colour);
-    if (item.dot) {
-      cairo_arc(cr, x + 8, y, 7, 0, 2 * M_PI);
-    } else {
-      cairo_rectangle(cr, x, y - 8, 16, 16);
+int DrawLegend(Canvas& c, const std::vector<LegendItem>& items, double x, double y, double width, int maxLines,
+               double lineHeight) {
+  constexpr double kGap = 24;
+  auto note = [](size_t left) { return "und " + std::to_string(left) + " weitere"; };
+  int line = 0;
+  double at = x;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const double w = ItemWidth(c, items[i]);
+    bool wrap = at > x && at + w > x + width;
+    if (wrap && line + 1 < maxLines) {
+      ++line;
+      at = x;
+      wrap = false;
     }
-    cairo_fill(cr);
-    SetColour(cr, kInk);
-    DrawText(cr, item.label, x + 22, y, 15, 0);
-    x += 22 + TextWidth(cr, item.label, 15) + 24;
+    // On the last line an item needs room for the note of those after it;
+    // the item before made sure there is room for this note.
+    const size_t after = items.size() - i - 1;
+    const double need = after == 0 ? w : w + kGap + c.textWidth(note(after), kLegendFont, false);
+    if (wrap || (line == maxLines - 1 && at > x && at + need > x + width)) {
+      DrawText(c, note(items.size() - i), at, y + lineHeight * line, kLegendFont, 0, kInk);
+      return line + 1;
+    }
+    const double ly = y + lineHeight * line;
+    if (items[i].dot) {
+      c.fillCircle(at + 8, ly, 7, items[i].colour);
+    } else {
+      c.fillRect({at, ly - 8, 16, 16}, items[i].colour);
+    }
+    DrawText(c, items[i].label, at + 22, ly, kLegendFont, 0, kInk);
+    at += w + kGap;
   }
+  return line + 1;
 }
 
 }  // namespace report

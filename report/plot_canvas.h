@@ -1,24 +1,21 @@
-// Drawing helpers of the report's plots: text set in Liberation Sans, tick
-// steps that read well, and a value axis with its grid.
+// Drawing helpers of the report's plots on its canvas: text with an anchor,
+// tick steps that read well, a value axis with its grid, frames and legends.
+// Platform-neutral: every pixel goes through report::Canvas.
 #pragma once
-
-#include <cairo.h>
 
 #include <string>
 #include <vector>
 
-#include "report/report_plots.h"
+#include "report/canvas.h"
 
 namespace report {
 
-void SetColour(cairo_t* cr, Colour c, double alpha = 1.0);
-
 // Text with its anchor: ax 0 left, 0.5 centre, 1 right of x; y is the middle of
 // the line's capital letters.
-void DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, double ax,
+void DrawText(Canvas& c, const std::string& text, double x, double y, double size, double ax, Colour colour,
               bool bold = false);
-void DrawTextUp(cairo_t* cr, const std::string& text, double x, double y, double size);  // rotated, centred
-double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold = false);
+// Turned to read upwards, centred on (x, y).
+void DrawTextUp(Canvas& c, const std::string& text, double x, double y, double size, Colour colour);
 
 // 1, 2 or 5 times a power of ten, so that `range` spans about `ticks` steps.
 double NiceStep(double range, int ticks);
@@ -31,18 +28,21 @@ struct ValueAxis {
 ValueAxis MakeValueAxis(double lo, double hi, int ticks);
 
 // Grid lines, tick labels on the left and the rotated axis title.
-void DrawValueAxis(cairo_t* cr, const PlotRect& area, const ValueAxis& axis, const std::string& title,
+void DrawValueAxis(Canvas& c, const PlotRect& area, const ValueAxis& axis, const std::string& title,
                    const std::string& unitSuffix);
 // The frame around a plot area.
-void DrawFrame(cairo_t* cr, const PlotRect& area);
+void DrawFrame(Canvas& c, const PlotRect& area);
 
 struct LegendItem {
   std::string label;
   Colour colour;
   bool dot = false;  // a dot instead of a square
 };
-// A legend in one line from (x, y), the middle of the line.
-void DrawLegend(cairo_t* cr, const std::vector<LegendItem>& items, double x, double y);
+// A legend from (x, y), the middle of its first line, no wider than `width`:
+// it wraps onto further lines `lineHeight` apart, at most `maxLines` of them;
+// what does not fit is said as "und N weitere". Returns the lines used.
+int DrawLegend(Canvas& c, const std::vector<LegendItem>& items, double x, double y, double width, int maxLines = 1,
+               double lineHeight = 20);
 
 // A number with a decimal comma and `decimals` places.
 std::string GermanNumber(double v, int decimals);

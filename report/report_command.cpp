@@ -95,7 +95,8 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
   return o;
 }
 
-int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const PictureWriter& writePicture) {
   std::string error;
   const std::optional<ReportOptions> options = ParseReportOptions(args, error);
   if (!options) {
@@ -149,7 +150,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (const auto& [picture, kind] :
        {std::pair{options->png, PictureKind::kPng}, std::pair{options->svg, PictureKind::kSvg}}) {
     if (!picture) continue;
-    if (!WriteReportPicture(summary, *picture, kind, error)) {
+    if (!writePicture(summary, *picture, kind, error)) {
       err << "ampelwache-report: " << *picture << ": " << error << "\n";
       return kExitUsage;
     }

@@ -1,20 +1,15 @@
-// The report's picture: the distribution of the hit times per nickname, the
-// progress over the runs and the share of each error kind per run, drawn with
-// cairo into one PNG.
+// The report's picture: the distribution of the hit times per player, the
+// progress over the runs and the share of each error kind per run, drawn on
+// the report's canvas (report/canvas.h) into one picture.
 #pragma once
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <string>
 
+#include "report/canvas.h"
 #include "report/statistics.h"
 
 namespace report {
-
-struct PlotRect {
-  double x = 0, y = 0, w = 0, h = 0;
-};
 
 // Where the plots go: the rectangles are the areas inside the axes, where the
 // data is drawn; titles, legends and tick labels lie outside them.
@@ -25,19 +20,20 @@ struct PlotLayout {
 
 PlotLayout ReportLayout();
 
-struct Colour {
-  uint8_t r = 0, g = 0, b = 0;
-};
 // The n-th nickname's colour (in the summary's nickname order); repeats after eight.
 Colour NicknameColour(size_t index);
 Colour ErrorColour(Outcome kind);
 inline constexpr Colour kBackground{255, 255, 255};
 
-void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout);
+// Past this many runs a run panel shows bins of consecutive runs: per bin and
+// player the median of the runs' medians and their quartiles.
+inline constexpr size_t kMostRunSlots = 60;
+
+void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout);
 
 enum class PictureKind { kPng, kSvg };
 
-// Writes the picture to `path` (through a temporary file beside it, so a
+// Writes the picture to `path`, drawn through the platform's canvas (through a temporary file beside it, so a
 // failed write leaves an older picture whole). False with the reason in `error`.
 bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error);
 

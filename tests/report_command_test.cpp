@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "report/report_plots.h"
 #include "tests/case_name.h"
 #include "tests/report_support.h"
 
@@ -32,7 +33,7 @@ struct Result {
 
 Result Invoke(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int code = RunReport(args, out, err);
+  const int code = RunReport(args, out, err, report::WriteReportPicture);
   return {code, out.str(), err.str()};
 }
 

@@ -1,0 +1,149 @@
+// The plot code as it speaks to its canvas, seen through a canvas that notes
+// every call: the legend for any number of players, the hits per run, and
+// thousands of runs folded into bins. The same calls reach cairo on Linux and
+// GDI+ on Windows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "report/canvas.h"
+#include "report/plot_canvas.h"
+#include "report/record_reader.h"
+#include "report/report_plots.h"
+#include "report/statistics.h"
+#include "tests/report_support.h"
+
+namespace {
+
+using report::Colour;
+using report::PlotRect;
+
+struct Text {
+  std::string text;
+  double x, y;
+};
+
+// Notes what is drawn; a character of text is 8 px wide.
+class NotingCanvas : public report::Canvas {
+ public:
+  void clear(Colour) override {}
+  void fillRect(const PlotRect& r, Colour c, double) override { rects.push_back({r, c}); }
+  void fillCircle(double x, double y, double, Colour c) override { circles.push_back({{x, y, 0, 0}, c}); }
+  void strokeRect(const PlotRect&, Colour, double) override {}
+  void strokeLine(const std::vector<std::pair<double, double>>&, Colour, double, bool) override {}
+  double textWidth(const std::string& text, double, bool) override { return 8.0 * static_cast<double>(text.size()); }
+  void text(const std::string& text, double x, double y, double, bool, Colour, bool) override {
+    texts.push_back({text, x, y});
+  }
+
+  struct Shape {
+    PlotRect at;
+    Colour colour;
+  };
+  std::vector<Shape> rects, circles;
+  std::vector<Text> texts;
+
+  size_t circlesOf(Colour c) const {
+    size_t n = 0;
+    for (const Shape& s : circles) n += s.colour.r == c.r && s.colour.g == c.g && s.colour.b == c.b;
+    return n;
+  }
+  bool has(const std::string& part) const {
+    for (const Text& t : texts)
+      if (t.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST(ReportLegend, WrapsAndSaysHowManyMoreWhenTheLinesAreFull) {
+  std::vector<report::LegendItem> items;
+  for (int i = 0; i < 30; ++i) items.push_back({"SPIELER" + std::to_string(i), {0, 0, 0}, false});
+  NotingCanvas c;
+  const int lines = report::DrawLegend(c, items, 100, 50, 600, 2, 20);
+  EXPECT_EQ(lines, 2);
+  size_t drawn = 0;
+  std::string more;
+  for (const Text& t : c.texts) {
+    EXPECT_LE(t.x + 8.0 * static_cast<double>(t.text.size()), 700.0) << t.text << " runs past the width";
+    EXPECT_TRUE(t.y < 50 + 2 * 20) << t.text << " on a third line";
+    if (t.text.rfind("SPIELER", 0) == 0) ++drawn;
+    if (t.text.rfind("und ", 0) == 0) more = t.text;
+  }
+  EXPECT_GT(drawn, 4u);
+  EXPECT_EQ(more, "und " + std::to_string(30 - drawn) + " weitere");
+  EXPECT_EQ(c.rects.size(), drawn) << "a colour for every name shown, none for the rest";
+
+  // Few items: one line, nothing left out.
+  NotingCanvas few;
+  EXPECT_EQ(report::DrawLegend(few, {items.begin(), items.begin() + 3}, 100, 50, 600, 2, 20), 1);
+  EXPECT_FALSE(few.has("weitere"));
+}
+
+std::string Runs(size_t runs, size_t hitsEach) {
+  std::vector<std::string> lines;
+  for (size_t r = 0; r < runs; ++r) {
+    char start[32];
+    std::snprintf(start, sizeof start, "2026-%02zu-%02zu %02zu:%02zu:00.000", 1 + r / 600 % 12, 1 + r / 24 % 25, r % 24,
+                  r % 60);
+    for (size_t t = 0; t < hitsEach; ++t)
+      lines.push_back(
+          report_test::Line("Anna!", start, static_cast<int>(t + 1), "hit", std::to_string(200000 + 1000 * t)));
+    lines.push_back(report_test::Line("Anna!", start, static_cast<int>(hitsEach + 1), "miss"));
+  }
+  return report_test::Record(lines);
+}
+
+TEST(ReportRunPanels, ShowEachRunsHitsAndFoldThousandsOfRunsIntoBins) {
+  const report::PlotLayout layout = report::ReportLayout();
+  {
+    const auto file = report::ParseRecord(Runs(4, 3), "few.csv");
+    NotingCanvas c;
+    report::DrawReport(c, report::Summarize(file.rows), layout);
+    EXPECT_EQ(c.circlesOf(report::NicknameColour(0)), 4u + 1u) << "a median dot a run, and the legend's";
+    size_t counts = 0;
+    for (const Text& t : c.texts)
+      if (t.text == "3" && t.y < layout.progress.y) ++counts;
+    EXPECT_EQ(counts, 4u) << "n of hits above each run";
+  }
+  {
+    const auto file = report::ParseRecord(Runs(3000, 1), "many.csv");
+    ASSERT_TRUE(file.skipped.empty()) << file.skipped[0];
+    const report::Summary s = report::Summarize(file.rows);
+    ASSERT_EQ(s.runs.size(), 3000u);
+    NotingCanvas c;
+    report::DrawReport(c, s, layout);
+    EXPECT_EQ(c.circlesOf(report::NicknameColour(0)), report::kMostRunSlots + 1);
+    EXPECT_TRUE(c.has("je 50 Läufe zusammengefasst"));
+    // The error panel's bars stay inside it and one a bin.
+    size_t bars = 0;
+    for (const auto& r : c.rects) {
+      if (r.colour.r != report::ErrorColour(report::Outcome::kMiss).r || r.at.y < layout.errors.y) continue;
+      ++bars;
+      EXPECT_GE(r.at.x, layout.errors.x);
+      EXPECT_LE(r.at.x + r.at.w, layout.errors.x + layout.errors.w);
+    }
+    EXPECT_EQ(bars, report::kMostRunSlots);
+  }
+}
+
+// The SVG comes from the same plot code through cairo's SVG surface.
+TEST(ReportPicture, AnSvgOfTheSameSize) {
+  report_test::TempDir dir;
+  const auto file = report::ParseRecord(Runs(3, 2), "s.csv");
+  std::string error;
+  const std::string svg = dir.file("r.svg");
+  ASSERT_TRUE(report::WriteReportPicture(report::Summarize(file.rows), svg, report::PictureKind::kSvg, error)) << error;
+  std::ifstream in(svg, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("width=\"1600\""), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("height=\"1000\""), std::string::npos);
+  EXPECT_NE(text.find("</svg>"), std::string::npos) << "the SVG is cut off";
+}
+
+}  // namespace
