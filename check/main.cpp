@@ -49,11 +49,12 @@ int main(int argc, char** argv) {
   check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.action == check::Options::Help) {
     std::printf("%s\n", check::kUsage);
-    std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
-                "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
-                "seinen Pixeln auf dem X-Server und die Auflösung des Zählers.\n"
-                "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
-                check::kDefaultTrials);
+    std::printf(
+        "Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
+        "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
+        "seinen Pixeln auf dem X-Server und die Auflösung des Zählers.\n"
+        "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
+        check::kDefaultTrials);
     return 0;
   }
   if (options.action == check::Options::Bad) {
@@ -67,34 +68,44 @@ int main(int argc, char** argv) {
   if (!keys.ok()) return Untestable(keys.error());
   check::XDisplay screen;
   if (!screen.ok()) return Untestable(screen.error());
+  // Two checks on one display would take each other's keys and frames and
+  // spoil both: the second is refused, as the program refuses a second copy.
+  tk::InstanceGuard onlyCheck("ampelwache-check", check::XDisplay::name());
+  if (onlyCheck.created() && !onlyCheck.acquired())
+    return Untestable("auf dem Bildschirm " + check::XDisplay::name() +
+                          " läuft schon eine Prüfung; zwei zugleich verdürben beide Messungen",
+                      "diese zweite nicht gestartet");
   check::ScreenRun screenRun(options.trials, keys, screen);
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
   if (!backend.started()) return Untestable("SDL startet nicht (" + backend.startError() + ")");
-  std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n",
-              check::XDisplay::name().c_str(), options.trials);
+  std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n", check::XDisplay::name().c_str(),
+              options.trials);
   std::fflush(stdout);
 
   switch (screenRun.run(backend)) {
     case check::ScreenRun::End::Done: break;
     case check::ScreenRun::End::NoWindow: return Untestable(screenRun.error());
     case check::ScreenRun::End::Unreadable:
-      return Untestable("der X-Server gibt die Pixel des Fensters nicht zurück (ein Compositor oder "
-                        "Wayland dazwischen?)");
+      return Untestable(
+          "der X-Server gibt die Pixel des Fensters nicht zurück (ein Compositor oder "
+          "Wayland dazwischen?)");
     case check::ScreenRun::End::NoKeys:
-      return Untestable("keine über XTest gesendete Taste erreichte das Fenster der Prüfung (hat ein "
-                        "anderes Fenster den Tastaturfokus?)");
-    case check::ScreenRun::End::Interrupted: return Untestable("abgebrochen, bevor alle Versuche gemacht waren", "kein Ergebnis");
+      return Untestable(
+          "keine über XTest gesendete Taste erreichte das Fenster der Prüfung (hat ein "
+          "anderes Fenster den Tastaturfokus?)");
+    case check::ScreenRun::End::Interrupted:
+      return Untestable("abgebrochen, bevor alle Versuche gemacht waren", "kein Ergebnis");
   }
 
   const check::ScreenFigures& f = screenRun.figures();
   std::vector<check::PathResult> paths = {
-      {"Taste -> Stempel", options.trials, f.keyMs, check::kKeyLimitMs, 3},
-      {"Timer-Verspätung", options.trials, f.timerMs, check::kTimerLimitMs, 3},
-      {"Bild -> Pixel", options.trials, f.pixelMs, check::kPixelLimitMs, 3},
-      {"Zähler-Auflösung", options.trials, CounterSteps(backend, options.trials), check::kResolutionLimitMs, 6},
+      {check::kKeyPath, options.trials, f.keyMs, check::kKeyLimitMs, 3},
+      {check::kTimerPath, options.trials, f.timerMs, check::kTimerLimitMs, 3},
+      {check::kPixelPath, options.trials, f.pixelMs, check::kPixelLimitMs, 3},
+      {check::kCounterPath, options.trials, CounterSteps(backend, options.trials), check::kResolutionLimitMs, 6},
   };
   tk::ScreenInfo s = backend.screen();
   std::printf("Bildschirm %d x %d x %d, Darstellung %s, Priorität %s, Zähler %lld Hz\n", s.width, s.height,
@@ -104,5 +115,8 @@ int main(int argc, char** argv) {
   for (const check::PathResult& p : paths) std::printf("%s\n", check::Row(p).c_str());
   check::Verdict verdict = check::Judge(paths, backend.counterFrequency());
   std::printf("%s\n", check::VerdictLine(verdict).c_str());
+  const std::string advice =
+      check::AdviceLine(verdict, {check::CurrentlyRealtime(), check::IsFlipTied(backend.presentPath())});
+  if (!advice.empty()) std::printf("%s\n", advice.c_str());
   return verdict.fit ? kExitFit : kExitUnfit;
 }

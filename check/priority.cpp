@@ -22,4 +22,9 @@ std::string CurrentPriorityText() {
   return PriorityText(policy, p.sched_priority, getpriority(PRIO_PROCESS, 0));
 }
 
+bool CurrentlyRealtime() {
+  const int policy = PolicyOf(sched_getscheduler(0));
+  return policy == SCHED_RR || policy == SCHED_FIFO;
+}
+
 }  // namespace check

@@ -14,5 +14,7 @@ int PolicyOf(int reported);
 std::string PriorityText(int reportedPolicy, int rtPriority, int niceLevel);
 // The same for the calling thread.
 std::string CurrentPriorityText();
+// Whether the calling thread runs at a real-time priority.
+bool CurrentlyRealtime();
 
 }  // namespace check

@@ -78,7 +78,7 @@ for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler
     e2e_fail "row '$label': median, p90, p99 out of order: $figures"
   if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
 done
-last="$(tail -n 1 "$out")"
+last="$(grep '^Ergebnis: ' "$out")" || e2e_fail "no verdict line"
 # Twenty trials are fewer than a p99 needs: the verdict says it is provisional.
 case "$last" in
   "Ergebnis: vorläufig geeignet ("*"; nur 20 Versuche je Pfad, ein p99 braucht mindestens 100)") verdict=0 ;;
@@ -86,6 +86,13 @@ case "$last" in
   *) e2e_fail "the last line is no provisional verdict: '$last'" ;;
 esac
 [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
+# A "nicht geeignet" ends in one line naming what to change; a "geeignet" in its verdict.
+closing="$(tail -n 1 "$out")"
+if [ "$verdict" = 1 ]; then
+  [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
+else
+  [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
+fi
 # A row over its bound is named in a 'nicht geeignet'; a 'geeignet' has none.
 for label in "${over[@]}"; do
   [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
@@ -100,6 +107,16 @@ pid="$!"
 E2E_PIDS+=("$pid")
 id="$(e2e_find_window Ampelwache-Check 10)" || e2e_fail "no window of the check: $(cat "$err")"
 sleep 0.5
+# A second check on the same display meanwhile is refused, and spoils nothing.
+second_out="$E2E_TMP/second.out"
+second_err="$E2E_TMP/second.err"
+RC=0
+timeout 30 "$check" --trials 3 >"$second_out" 2>"$second_err" || RC=$?
+[ "$RC" = 2 ] || e2e_fail "a second check: exit code $RC, not 2"
+grep -q "läuft schon eine Prüfung.*diese zweite nicht gestartet" "$second_err" ||
+  e2e_fail "a second check: unclear message: $(cat "$second_err")"
+[ ! -s "$second_out" ] || e2e_fail "a second check printed $(cat "$second_out")"
+kill -0 "$pid" 2>/dev/null || e2e_fail "the first check ended when the second was refused"
 e2e_xdotool key Escape
 e2e_wait_exit "$pid" 10 || e2e_fail "Escape did not end the check"
 [ "$E2E_RC" = 2 ] || e2e_fail "after Escape: exit code $E2E_RC, not 2"
