@@ -2,7 +2,8 @@
 """Writes a large record file for timing ampelwache-report: N trials of a few
 players over runs of 100 trials, in the format the program writes.
 
-usage: make_record.py OUT.csv [TRIALS]   (default 2 500 000, about 200 MB)
+usage: make_record.py OUT.csv [TRIALS] [--first-columns]
+(default 2 500 000 trials: about 330 MB, or 215 MB with the first ten columns only)
 """
 import random
 import sys
@@ -14,10 +15,12 @@ HEADER = ("time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,ave
 def main() -> int:
     out = sys.argv[1]
     trials = int(sys.argv[2]) if len(sys.argv) > 2 else 2_500_000
+    first_only = "--first-columns" in sys.argv[3:]
+    columns = 10 if first_only else 17
     rng = random.Random(7)
     names = ["Anna!", "\"J\u00dcRG,\"", "MIA\u00b7B", "KL.UE", "OTTO1"]
     with open(out, "w", encoding="utf-8", newline="") as f:
-        f.write(HEADER + "\r\n")
+        f.write(",".join(HEADER.split(",")[:columns]) + "\r\n")
         for i in range(trials):
             run_no, trial = divmod(i, 100)
             day, minute = divmod(run_no, 600)
@@ -44,9 +47,11 @@ def main() -> int:
                 else:
                     fields = ["hold_broken", "", "Fehler", "LR", str(rng.randint(90000, 900000)), "yes"]
             outcome, us, shown, released, error_us, lamps = fields
-            f.write(f"{stamp},{names[run_no % len(names)]},{run},{trial + 1},{pattern},{wait},{outcome},{us},"
-                    f"{shown},{rng.randint(250, 999)},{released},{error_us},{lamps},1.0.0,{station},+01:00,"
-                    f"{session}\r\n")
+            line = (f"{stamp},{names[run_no % len(names)]},{run},{trial + 1},{pattern},{wait},{outcome},{us},"
+                    f"{shown},{rng.randint(250, 999)}")
+            if not first_only:
+                line += f",{released},{error_us},{lamps},1.0.0,{station},+01:00,{session}"
+            f.write(line + "\r\n")
     return 0
 
 
