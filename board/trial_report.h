@@ -25,10 +25,10 @@ struct DecidedTrial {
   std::optional<int64_t> reactionUs;  // a hit's time from the counter, in microseconds
   std::string shown;                  // what the display showed: the time, "Fehler" or "- - -"
   uint32_t average = 0;               // the running average shown after it
-  std::string released;               // the pedals whose release decided it: "L", "R", "LR", or "" for none
+  std::string released{};             // the pedals whose release decided it: "L", "R", "LR", or "" for none
   // early: from the arming to the release; wrong_pedal, hold_broken: from the
   // onset to the release; in microseconds.
-  std::optional<int64_t> errorUs;
+  std::optional<int64_t> errorUs{};
   bool lampsShown = false;  // the yellow lamps were on the screen when it was decided
 };
 

@@ -38,7 +38,7 @@ struct PathResult {
 struct Verdict {
   bool fit = false;
   std::vector<std::string> reasons;      // why not, one a broken bound (UTF-8)
-  std::vector<std::string> failedPaths;  // the labels of the paths that broke their bound
+  std::vector<std::string> failedPaths{};  // the labels of the paths that broke their bound
   bool counterTooSlow = false;
   int fewestTrials = kLeastTrialsForVerdict;  // of the paths judged
   bool provisional() const { return fewestTrials < kLeastTrialsForVerdict; }

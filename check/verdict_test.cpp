@@ -139,7 +139,9 @@ TEST(AdviceLine, NamesTheCauseFromTheFiguresThatFailed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string line = AdviceLine(Judge(c.paths, c.frequency), c.facts);
-    if (c.parts.empty()) EXPECT_EQ(line, "");
+    if (c.parts.empty()) {
+      EXPECT_EQ(line, "");
+    }
     for (const std::string& part : c.parts) EXPECT_NE(line.find(part), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
   }

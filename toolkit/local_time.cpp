@@ -38,7 +38,7 @@ std::string utcOffset(std::chrono::system_clock::time_point when) {
   const long offset = local.tm_gmtoff;
 #endif
   const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
   return text;
 }
