@@ -1,82 +1,18 @@
-#include "report/cairo_canvas.h"
-
+// The report's canvas on cairo: an image surface written with cairo's PNG
+// encoder, or cairo's SVG surface.
 #include <cairo-svg.h>
+#include <cairo.h>
 
-#include <cmath>
-#include <memory>
+#include <cstring>
+#include <utility>
+#include <numbers>
 
-#include "report/output_file.h"
-#include "report/report_plots.h"
+#include "report/canvas.h"
 
 namespace report {
-
-void CairoCanvas::use(Colour c, double alpha) {
-  cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
-
-void CairoCanvas::font(double size, bool bold) {
-  cairo_select_font_face(cr_, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr_, size);
-}
-
-void CairoCanvas::clear(Colour c) {
-  use(c);
-  cairo_paint(cr_);
-}
-
-void CairoCanvas::fillRect(const PlotRect& r, Colour c, double alpha) {
-  use(c, alpha);
-  cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-  cairo_fill(cr_);
-}
-
-void CairoCanvas::fillCircle(double x, double y, double radius, Colour c) {
-  use(c);
-  cairo_arc(cr_, x, y, radius, 0, 2 * M_PI);
-  cairo_fill(cr_);
-}
-
-void CairoCanvas::strokeRect(const PlotRect& r, Colour c, double width) {
-  use(c);
-  cairo_set_line_width(cr_, width);
-  cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-  cairo_stroke(cr_);
-}
-
-void CairoCanvas::strokeLine(const std::vector<std::pair<double, double>>& points, Colour c, double width,
-                             bool dashed) {
-  if (points.size() < 2) return;
-  use(c);
-  cairo_set_line_width(cr_, width);
-  static const double kDash[] = {6, 4};
-  cairo_set_dash(cr_, dashed ? kDash : nullptr, dashed ? 2 : 0, 0);
-  cairo_move_to(cr_, points[0].first, points[0].second);
-  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].first, points[i].second);
-  cairo_stroke(cr_);
-  cairo_set_dash(cr_, nullptr, 0, 0);
-}
-
-double CairoCanvas::textWidth(const std::string& text, double size, bool bold) {
-  font(size, bold);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr_, text.c_str(), &e);
-  return e.x_advance;
-}
-
-void CairoCanvas::text(const std::string& text, double x, double y, double size, bool bold, Colour c, bool up) {
-  font(size, bold);
-  use(c);
-  cairo_save(cr_);
-  cairo_translate(cr_, x, y);
-  if (up) cairo_rotate(cr_, -M_PI / 2);
-  cairo_move_to(cr_, 0, 0);
-  cairo_show_text(cr_, text.c_str());
-  cairo_new_path(cr_);
-  cairo_restore(cr_);
-}
-
 namespace {
+
+constexpr const char* kFace = "Liberation Sans";
 
 struct SurfaceOwner {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -84,41 +20,125 @@ struct SurfaceOwner {
 struct ContextOwner {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceOwner>;
+using Context = std::unique_ptr<cairo_t, ContextOwner>;
 
-cairo_status_t WriteTo(void* closure, const unsigned char* data, unsigned int length) {
-  return static_cast<OutputFile*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t ToSink(void* closure, const unsigned char* data, unsigned int length) {
+  return (*static_cast<ByteSink*>(closure))(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// A cairo fault other than the file's own write error (which the file names).
-bool CairoFault(cairo_status_t status, std::string& error) {
-  if (status == CAIRO_STATUS_SUCCESS || status == CAIRO_STATUS_WRITE_ERROR) return false;
-  error = std::string("nicht schreibbar (") + cairo_status_to_string(status) + ")";
-  return true;
+std::string StatusText(cairo_status_t status) {
+  return status == CAIRO_STATUS_WRITE_ERROR ? "Schreibfehler" : cairo_status_to_string(status);
 }
+
+class CairoCanvas : public Canvas {
+ public:
+  enum class Kind { kPng, kSvg };
+  CairoCanvas(Kind kind, int width, int height, ByteSink sink) : kind_(kind), sink_(std::move(sink)) {
+    // The SVG surface writes as it goes, into sink_, which stays where it is.
+    surface_.reset(kind == Kind::kSvg ? cairo_svg_surface_create_for_stream(ToSink, &sink_, width, height)
+                                      : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cr_.reset(cairo_create(surface_.get()));
+  }
+
+  void setColour(Colour c, double alpha) override {
+    cairo_set_source_rgba(cr(), c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+  }
+  void setLineWidth(double width) override { cairo_set_line_width(cr(), width); }
+  void setDash(double on, double off) override {
+    const double dash[] = {on, off};
+    cairo_set_dash(cr(), dash, on > 0 ? 2 : 0, 0);
+  }
+  void moveTo(double x, double y) override { cairo_move_to(cr(), x, y); }
+  void lineTo(double x, double y) override { cairo_line_to(cr(), x, y); }
+  void rectangle(double x, double y, double w, double h) override { cairo_rectangle(cr(), x, y, w, h); }
+  void circle(double cx, double cy, double r) override {
+    cairo_new_sub_path(cr());
+    cairo_arc(cr(), cx, cy, r, 0, 2 * std::numbers::pi);
+  }
+  void fill() override { cairo_fill(cr()); }
+  void stroke() override { cairo_stroke(cr()); }
+  void paint() override { cairo_paint(cr()); }
+
+  void showText(const std::string& text, double x, double y, double size, bool bold) override {
+    useFont(size, bold);
+    cairo_move_to(cr(), x, y);
+    cairo_show_text(cr(), text.c_str());
+    cairo_new_path(cr());
+  }
+  double textWidth(const std::string& text, double size, bool bold) override {
+    useFont(size, bold);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr(), text.c_str(), &e);
+    return e.x_advance;
+  }
+
+  void save() override { cairo_save(cr()); }
+  void restore() override { cairo_restore(cr()); }
+  void translate(double x, double y) override { cairo_translate(cr(), x, y); }
+  void rotate(double radians) override { cairo_rotate(cr(), radians); }
+
+  bool finish(std::string& error) override {
+    cairo_status_t status;
+    if (kind_ == Kind::kPng) {
+      cairo_surface_flush(surface_.get());
+      status = cairo_surface_write_to_png_stream(surface_.get(), ToSink, &sink_);
+    } else {
+      cairo_surface_finish(surface_.get());  // the SVG's last bytes
+      status = cairo_surface_status(surface_.get());
+    }
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    error = StatusText(status);
+    return false;
+  }
+  std::string fault() override {
+    const cairo_status_t status = cairo_status(cr());
+    return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
+  }
+
+ private:
+  cairo_t* cr() { return cr_.get(); }
+  void useFont(double size, bool bold) {
+    cairo_select_font_face(cr(), kFace, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr(), size);
+  }
+
+  Kind kind_;
+  ByteSink sink_;
+  Surface surface_;
+  Context cr_;
+};
 
 }  // namespace
 
-bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error) {
-  const PlotLayout layout = ReportLayout();
-  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
-  if (!out) return false;
-  std::unique_ptr<cairo_surface_t, SurfaceOwner> surface(
-      kind == PictureKind::kSvg ? cairo_svg_surface_create_for_stream(WriteTo, out.get(), layout.width, layout.height)
-                                : cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height));
-  {
-    std::unique_ptr<cairo_t, ContextOwner> cr(cairo_create(surface.get()));
-    CairoCanvas canvas(cr.get());
-    DrawReport(canvas, summary, layout);
-    if (CairoFault(cairo_status(cr.get()), error)) return false;
-  }
-  if (kind == PictureKind::kPng) {
-    if (CairoFault(cairo_surface_write_to_png_stream(surface.get(), WriteTo, out.get()), error)) return false;
-  } else {
-    cairo_surface_finish(surface.get());  // the SVG's last bytes
-    if (CairoFault(cairo_surface_status(surface.get()), error)) return false;
-  }
-  surface.reset();
-  return out->commit(error);
+std::unique_ptr<Canvas> MakePngCanvas(int width, int height, ByteSink sink) {
+  return std::make_unique<CairoCanvas>(CairoCanvas::Kind::kPng, width, height, std::move(sink));
 }
+
+std::unique_ptr<Canvas> MakeSvgCanvas(int width, int height, ByteSink sink) {
+  return std::make_unique<CairoCanvas>(CairoCanvas::Kind::kSvg, width, height, std::move(sink));
+}
+
+std::optional<RgbImage> ReadPng(const std::string& path) {
+  Surface s(cairo_image_surface_create_from_png(path.c_str()));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  cairo_surface_flush(s.get());
+  RgbImage image;
+  image.width = cairo_image_surface_get_width(s.get());
+  image.height = cairo_image_surface_get_height(s.get());
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  const unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      uint32_t p;
+      std::memcpy(&p, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + 4 * static_cast<size_t>(x), 4);
+      image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = p & 0xFFFFFF;
+    }
+  return image;
+}
+
+void ReleaseDrawingLibrary() { cairo_debug_reset_static_data(); }
 
 }  // namespace report

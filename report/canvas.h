@@ -1,42 +1,80 @@
-// The surface the report's plots are drawn on. The plot code knows only this
-// interface; each platform's drawing library stands behind it in a file of its
-// own (cairo on Linux for PNG and SVG), so both draw the same pictures.
+// The surface the report's plots are drawn on, apart from the library that
+// draws: cairo on Linux (cairo_canvas.cpp, PNG and SVG), GDI+ on Windows
+// (gdiplus_canvas.cpp, PNG; svg_canvas.cpp writes the SVG, measuring its text
+// through GDI+). Coordinates are pixels from the top left; a path is built
+// with moveTo, lineTo, rectangle and circle and used up by fill or stroke.
+// Text is UTF-8. The picture's bytes go to a sink, in order, so its writer
+// decides where (a temporary file beside the target, for one).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "report/report_plots.h"
 
 namespace report {
 
-struct PlotRect {
-  double x = 0, y = 0, w = 0, h = 0;
-};
+// Takes the picture's next bytes; false when they cannot be written (the
+// canvas then stops and finish fails).
+using ByteSink = std::function<bool(const unsigned char* data, size_t size)>;
 
-struct Colour {
-  uint8_t r = 0, g = 0, b = 0;
-};
-
-// Coordinates in pixels from the top left; text in UTF-8, set in Liberation
-// Sans (or the platform's metric twin of Arial).
 class Canvas {
  public:
   virtual ~Canvas() = default;
-  // The whole picture in one colour.
-  virtual void clear(Colour c) = 0;
-  virtual void fillRect(const PlotRect& r, Colour c, double alpha = 1.0) = 0;
-  virtual void fillCircle(double x, double y, double radius, Colour c) = 0;
-  // A rectangle's outline, `width` wide and centred on its edges.
-  virtual void strokeRect(const PlotRect& r, Colour c, double width) = 0;
-  // Joined straight lines through the points; dashed 6 on, 4 off if asked.
-  virtual void strokeLine(const std::vector<std::pair<double, double>>& points, Colour c, double width,
-                          bool dashed = false) = 0;
-  // How far the text advances.
+
+  virtual void setColour(Colour c, double alpha) = 0;
+  virtual void setLineWidth(double width) = 0;
+  // Dashes of `on` pixels with gaps of `off`; (0, 0) draws solid lines again.
+  virtual void setDash(double on, double off) = 0;
+
+  virtual void moveTo(double x, double y) = 0;
+  virtual void lineTo(double x, double y) = 0;
+  virtual void rectangle(double x, double y, double w, double h) = 0;
+  virtual void circle(double cx, double cy, double r) = 0;
+  virtual void fill() = 0;
+  virtual void stroke() = 0;
+  // The whole surface in the colour.
+  virtual void paint() = 0;
+
+  // Text in Liberation Sans (or its metric twin Arial) of `size` pixels to
+  // the em, its baseline starting at (x, y); its advance width.
+  virtual void showText(const std::string& text, double x, double y, double size, bool bold) = 0;
   virtual double textWidth(const std::string& text, double size, bool bold) = 0;
-  // Text from its baseline's left end at (x, y); `up` turns it a quarter to
-  // the left about that point, to read from bottom to top.
-  virtual void text(const std::string& text, double x, double y, double size, bool bold, Colour c, bool up = false) = 0;
+
+  // The coordinate system, kept and given back around a rotated label.
+  virtual void save() = 0;
+  virtual void restore() = 0;
+  virtual void translate(double x, double y) = 0;
+  virtual void rotate(double radians) = 0;  // clockwise on the screen
+
+  // Puts out what was drawn, to the end, into the canvas's sink. False with
+  // the reason in `error` (a sink that refused: "Schreibfehler").
+  virtual bool finish(std::string& error) = 0;
+  // A drawing fault the library keeps until the end ("" when none).
+  virtual std::string fault() = 0;
 };
+
+// A PNG of width x height pixels, opaque.
+std::unique_ptr<Canvas> MakePngCanvas(int width, int height, ByteSink sink);
+// An SVG of that size in pixels: shapes and text as vectors, for papers.
+std::unique_ptr<Canvas> MakeSvgCanvas(int width, int height, ByteSink sink);
+
+// A PNG read back, as a reader of the picture gets it: 0xRRGGBB a pixel, top
+// row first. nullopt when the file is no PNG this platform decodes.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+std::optional<RgbImage> ReadPng(const std::string& path);
+
+// Lets go of what the drawing library keeps for the process (font caches, its
+// start-up), at the end of main: leak checkers then see only real leaks.
+void ReleaseDrawingLibrary();
 
 }  // namespace report

@@ -54,6 +54,10 @@ bool OutputFile::write(const void* data, size_t size) {
   return writeError_ == 0;
 }
 
+std::string OutputFile::failure() const {
+  return writeError_ ? "nicht schreibbar: " + WriteFailure(path_, writeError_) : "";
+}
+
 bool OutputFile::commit(std::string& error) {
   const int closed = std::fclose(file_);
   file_ = nullptr;

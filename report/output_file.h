@@ -18,6 +18,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool write(const void* data, size_t size);
+  // Why a write failed so far ("" if none).
+  std::string failure() const;
   // Puts the file in its place; false with the reason if any write failed.
   bool commit(std::string& error);
 

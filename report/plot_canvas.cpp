@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace report {
 namespace {
@@ -14,16 +15,56 @@ double ItemWidth(Canvas& c, const LegendItem& item) { return 22 + c.textWidth(it
 
 }  // namespace
 
+void Clear(Canvas& c, Colour colour) {
+  c.setColour(colour, 1.0);
+  c.paint();
+}
+
+void FillRect(Canvas& c, const PlotRect& r, Colour colour, double alpha) {
+  c.setColour(colour, alpha);
+  c.rectangle(r.x, r.y, r.w, r.h);
+  c.fill();
+}
+
+void FillCircle(Canvas& c, double x, double y, double radius, Colour colour) {
+  c.setColour(colour, 1.0);
+  c.circle(x, y, radius);
+  c.fill();
+}
+
+void StrokeRect(Canvas& c, const PlotRect& r, Colour colour, double width) {
+  c.setColour(colour, 1.0);
+  c.setLineWidth(width);
+  c.rectangle(r.x, r.y, r.w, r.h);
+  c.stroke();
+}
+
+void StrokeLine(Canvas& c, const std::vector<std::pair<double, double>>& points, Colour colour, double width,
+                bool dashed) {
+  if (points.size() < 2) return;
+  c.setColour(colour, 1.0);
+  c.setLineWidth(width);
+  if (dashed) c.setDash(6, 4);
+  c.moveTo(points[0].first, points[0].second);
+  for (size_t i = 1; i < points.size(); ++i) c.lineTo(points[i].first, points[i].second);
+  c.stroke();
+  if (dashed) c.setDash(0, 0);
+}
+
 void DrawText(Canvas& c, const std::string& text, double x, double y, double size, double ax, Colour colour,
               bool bold) {
   const double w = ax == 0 ? 0 : c.textWidth(text, size, bold);
   // Capital letters of Liberation Sans are about 0.72 em high.
-  c.text(text, x - w * ax, y + size * 0.36, size, bold, colour);
+  c.setColour(colour, 1.0);
+  c.showText(text, x - w * ax, y + size * 0.36, size, bold);
 }
 
 void DrawTextUp(Canvas& c, const std::string& text, double x, double y, double size, Colour colour) {
-  const double w = c.textWidth(text, size, false);
-  c.text(text, x + size * 0.36, y + w / 2, size, false, colour, true);
+  c.save();
+  c.translate(x, y);
+  c.rotate(-std::numbers::pi / 2);
+  DrawText(c, text, 0, 0, size, 0.5, colour);
+  c.restore();
 }
 
 double NiceStep(double range, int ticks) {
@@ -59,14 +100,15 @@ void DrawValueAxis(Canvas& c, const PlotRect& area, const ValueAxis& axis, const
   const int decimals = axis.step >= 1 ? 0 : axis.step >= 0.1 ? 1 : 2;
   for (double v = axis.lo; v <= axis.hi + axis.step * 1e-6; v += axis.step) {
     const double y = std::round(axis.toY(area, v)) + 0.5;
-    c.strokeLine({{area.x, y}, {area.x + area.w, y}}, kGrid, 1);
+    StrokeLine(c, {{area.x, y}, {area.x + area.w, y}}, kGrid, 1);
     DrawText(c, GermanNumber(v, decimals) + unitSuffix, area.x - 8, y, 15, 1.0, kInk);
   }
   DrawTextUp(c, title, area.x - 62, area.y + area.h / 2, 16, kInk);
 }
 
 void DrawFrame(Canvas& c, const PlotRect& area) {
-  c.strokeRect({std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h)}, kInk, 1.5);
+  StrokeRect(c, {std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h)}, kInk,
+             1.5);
 }
 
 int DrawLegend(Canvas& c, const std::vector<LegendItem>& items, double x, double y, double width, int maxLines,
@@ -93,9 +135,9 @@ int DrawLegend(Canvas& c, const std::vector<LegendItem>& items, double x, double
     }
     const double ly = y + lineHeight * line;
     if (items[i].dot) {
-      c.fillCircle(at + 8, ly, 7, items[i].colour);
+      FillCircle(c, at + 8, ly, 7, items[i].colour);
     } else {
-      c.fillRect({at, ly - 8, 16, 16}, items[i].colour);
+      FillRect(c, {at, ly - 8, 16, 16}, items[i].colour);
     }
     DrawText(c, items[i].label, at + 22, ly, kLegendFont, 0, kInk);
     at += w + kGap;

@@ -7,8 +7,18 @@
 #include <vector>
 
 #include "report/canvas.h"
+#include "report/report_plots.h"
 
 namespace report {
+
+// Shapes in one call each, on the canvas's path primitives.
+void Clear(Canvas& c, Colour colour);
+void FillRect(Canvas& c, const PlotRect& r, Colour colour, double alpha = 1.0);
+void FillCircle(Canvas& c, double x, double y, double radius, Colour colour);
+void StrokeRect(Canvas& c, const PlotRect& r, Colour colour, double width);
+// Joined straight lines through the points; dashed 6 on, 4 off if asked.
+void StrokeLine(Canvas& c, const std::vector<std::pair<double, double>>& points, Colour colour, double width,
+                bool dashed = false);
 
 // Text with its anchor: ax 0 left, 0.5 centre, 1 right of x; y is the middle of
 // the line's capital letters.

@@ -95,8 +95,7 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
   return o;
 }
 
-int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const PictureWriter& writePicture) {
+int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string error;
   const std::optional<ReportOptions> options = ParseReportOptions(args, error);
   if (!options) {
@@ -150,7 +149,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (const auto& [picture, kind] :
        {std::pair{options->png, PictureKind::kPng}, std::pair{options->svg, PictureKind::kSvg}}) {
     if (!picture) continue;
-    if (!writePicture(summary, *picture, kind, error)) {
+    if (!WriteReportPicture(summary, *picture, kind, error)) {
       err << "ampelwache-report: " << *picture << ": " << error << "\n";
       return kExitUsage;
     }

@@ -2,14 +2,10 @@
 // from main so tests can run it with its streams.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "report/report_plots.h"
-#include "report/statistics.h"
 
 namespace report {
 
@@ -32,13 +28,8 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
 std::string ReportUsage();
 std::string ReportHelp();
 
-// Draws and writes a picture: the platform's canvas behind the plot code.
-using PictureWriter =
-    std::function<bool(const Summary& summary, const std::string& path, PictureKind kind, std::string& error)>;
-
 // `args` without the program name. Prints the report to `out`, the skipped
 // lines and faults to `err`; returns the exit code.
-int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-              const PictureWriter& writePicture);
+int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace report

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "report/canvas.h"
+#include "report/output_file.h"
 #include "report/plot_canvas.h"
 #include "report/text_report.h"
 #include "stats/quantile.h"
@@ -131,7 +134,7 @@ void DrawRunAxis(Canvas& c, const PlotRect& area, const std::vector<Slot>& slots
   for (size_t i = every / 2; i < n; i += every) {
     const double x = SlotCentre(area, i, n);
     const auto [date, time] = RunLabel(slots[i].firstRun);
-    c.strokeLine({{std::round(x) + 0.5, area.y + area.h}, {std::round(x) + 0.5, area.y + area.h + 5}}, kInk, 1);
+    StrokeLine(c, {{std::round(x) + 0.5, area.y + area.h}, {std::round(x) + 0.5, area.y + area.h + 5}}, kInk, 1);
     DrawText(c, date, x, area.y + area.h + 16, 14, 0.5, kInk);
     DrawText(c, time, x, area.y + area.h + 33, 14, 0.5, kInk);
     if (names) DrawText(c, slots[i].player, x, area.y + area.h + 50, 14, 0.5, kInk);
@@ -215,23 +218,24 @@ void DrawHistogram(Canvas& c, const Summary& s) {
       const double x0 =
           p.area.x + binPx * static_cast<double>(b) + (binPx - groupPx) / 2 + barPx * static_cast<double>(k);
       const double top = axis.toY(p.area, static_cast<double>(counts[k][b]));
-      c.fillRect({std::round(x0), std::round(top), std::max(1.0, std::round(x0 + barPx) - std::round(x0)),
-                  std::round(p.area.y + p.area.h) - std::round(top)},
-                 NicknameColour(k));
+      FillRect(c,
+               {std::round(x0), std::round(top), std::max(1.0, std::round(x0 + barPx) - std::round(x0)),
+                std::round(p.area.y + p.area.h) - std::round(top)},
+               NicknameColour(k));
     }
   }
   // Hits faster than 100 ms are anticipations, not reactions.
   const double cut = kAnticipationUs / 1000.0;
   if (cut > first && cut < last) {
     const double x = std::round(p.area.x + (cut - first) / width * binPx) + 0.5;
-    c.strokeLine({{x, p.area.y}, {x, p.area.y + p.area.h}}, kAnticipation, 1.5, true);
+    StrokeLine(c, {{x, p.area.y}, {x, p.area.y + p.area.h}}, kAnticipation, 1.5, true);
     DrawText(c, "Antizipation < 100 ms", x + 6, p.area.y + 14, 14, 0, kAnticipation);
   }
   // Bin edges, labelled at least 55 px apart.
   const size_t every = static_cast<size_t>(std::ceil(55.0 / binPx));
   for (size_t b = 0; b <= bins; b += every) {
     const double x = std::round(p.area.x + binPx * static_cast<double>(b)) + 0.5;
-    c.strokeLine({{x, p.area.y + p.area.h}, {x, p.area.y + p.area.h + 5}}, kInk, 1);
+    StrokeLine(c, {{x, p.area.y + p.area.h}, {x, p.area.y + p.area.h + 5}}, kInk, 1);
     DrawText(c, GermanNumber(first + width * static_cast<double>(b), 0), x, p.area.y + p.area.h + 16, 14, 0.5, kInk);
   }
   DrawText(c, "Reaktionszeit (ms), Klassen zu " + GermanNumber(width, 0) + " ms", p.area.x + p.area.w,
@@ -275,7 +279,7 @@ void DrawProgress(Canvas& c, const Summary& s, const std::vector<Slot>& slots) {
       if (!mark) continue;
       const double x = SlotCentre(p.area, i, n);
       const double top = axis.toY(p.area, mark->q3), bottom = axis.toY(p.area, mark->q1);
-      c.fillRect({x - barPx / 2, top, barPx, std::max(2.0, bottom - top)}, NicknameColour(k), 0.28);
+      FillRect(c, {x - barPx / 2, top, barPx, std::max(2.0, bottom - top)}, NicknameColour(k), 0.28);
     }
   }
   // Each player's medians joined in time order.
@@ -283,10 +287,10 @@ void DrawProgress(Canvas& c, const Summary& s, const std::vector<Slot>& slots) {
     std::vector<std::pair<double, double>> line;
     for (size_t i = 0; i < n; ++i)
       if (slots[i].marks[k]) line.emplace_back(SlotCentre(p.area, i, n), axis.toY(p.area, slots[i].marks[k]->median));
-    c.strokeLine(line, NicknameColour(k), dot > 4 ? 2.5 : 1.5);
+    StrokeLine(c, line, NicknameColour(k), dot > 4 ? 2.5 : 1.5);
     for (const auto& [x, y] : line) {
-      c.fillCircle(x, y, dot + 1.5, kBackground);
-      c.fillCircle(x, y, dot, NicknameColour(k));
+      FillCircle(c, x, y, dot + 1.5, kBackground);
+      FillCircle(c, x, y, dot, NicknameColour(k));
     }
   }
   DrawFrame(c, p.area);
@@ -325,7 +329,7 @@ void DrawErrorShares(Canvas& c, const Summary& s, const std::vector<Slot>& slots
       const double part = 100.0 * static_cast<double>(slot.errors[e]) / static_cast<double>(slot.trials);
       if (part <= 0) continue;
       const double top = std::round(axis.toY(p.area, share + part)), bottom = std::round(axis.toY(p.area, share));
-      c.fillRect({x, top, std::max(1.0, std::round(barPx)), bottom - top}, ErrorColour(kErrorKinds[e]));
+      FillRect(c, {x, top, std::max(1.0, std::round(barPx)), bottom - top}, ErrorColour(kErrorKinds[e]));
       share += part;
     }
     if (barPx >= 30)
@@ -351,7 +355,7 @@ Colour ErrorColour(Outcome kind) {
 }
 
 void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout) {
-  canvas.clear(kBackground);
+  Clear(canvas, kBackground);
   size_t trials = 0;
   for (const NicknameSummary& n : summary.nicknames) trials += n.tally.trials;
   DrawText(canvas, "Ampelwache – Auswertung", 24, 30, 26, 0, kInk, true);
@@ -362,6 +366,29 @@ void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout
   DrawHistogram(canvas, summary);
   DrawProgress(canvas, summary, slots);
   DrawErrorShares(canvas, summary, slots);
+}
+
+bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error) {
+  const PlotLayout layout = ReportLayout();
+  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
+  if (!out) return false;
+  auto sink = [&out](const unsigned char* data, size_t size) { return out->write(data, size); };
+  std::unique_ptr<Canvas> canvas = kind == PictureKind::kSvg ? MakeSvgCanvas(layout.width, layout.height, sink)
+                                                             : MakePngCanvas(layout.width, layout.height, sink);
+  DrawReport(*canvas, summary, layout);
+  if (const std::string fault = canvas->fault(); !fault.empty()) {
+    error = "nicht schreibbar (" + fault + ")";
+    return false;
+  }
+  std::string why;
+  if (!canvas->finish(why)) {
+    // A refused write is the file's to name; anything else the library's.
+    error = out->failure();
+    if (error.empty()) error = "nicht schreibbar (" + why + ")";
+    return false;
+  }
+  canvas.reset();
+  return out->commit(error);
 }
 
 }  // namespace report

@@ -33,7 +33,7 @@ struct Result {
 
 Result Invoke(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int code = RunReport(args, out, err, report::WriteReportPicture);
+  const int code = RunReport(args, out, err);
   return {code, out.str(), err.str()};
 }
 

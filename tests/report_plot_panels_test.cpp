@@ -1,7 +1,7 @@
 // The plot code as it speaks to its canvas, seen through a canvas that notes
-// every call: the legend for any number of players, the hits per run, and
-// thousands of runs folded into bins. The same calls reach cairo on Linux and
-// GDI+ on Windows.
+// what is filled and written: the legend for any number of players, the hits
+// per run, and thousands of runs folded into bins. The same calls reach cairo
+// on Linux and GDI+ on Windows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,22 +27,46 @@ struct Text {
   double x, y;
 };
 
-// Notes what is drawn; a character of text is 8 px wide.
+// Notes what is filled and written; a character of text is 8 px wide. The
+// path is kept as the canvas's calls build it, so a filled rectangle or
+// circle is noted with the colour it was filled in.
 class NotingCanvas : public report::Canvas {
  public:
-  void clear(Colour) override {}
-  void fillRect(const PlotRect& r, Colour c, double) override { rects.push_back({r, c}); }
-  void fillCircle(double x, double y, double, Colour c) override { circles.push_back({{x, y, 0, 0}, c}); }
-  void strokeRect(const PlotRect&, Colour, double) override {}
-  void strokeLine(const std::vector<std::pair<double, double>>&, Colour, double, bool) override {}
-  double textWidth(const std::string& text, double, bool) override { return 8.0 * static_cast<double>(text.size()); }
-  void text(const std::string& text, double x, double y, double, bool, Colour, bool) override {
-    texts.push_back({text, x, y});
+  void setColour(Colour c, double) override { colour_ = c; }
+  void setLineWidth(double) override {}
+  void setDash(double, double) override {}
+  void moveTo(double, double) override {}
+  void lineTo(double, double) override {}
+  void rectangle(double x, double y, double w, double h) override { path_.push_back({{x, y, w, h}, colour_, false}); }
+  void circle(double cx, double cy, double r) override { path_.push_back({{cx, cy, r, r}, colour_, true}); }
+  void fill() override {
+    for (Shape& s : path_) {
+      s.colour = colour_;
+      (s.round ? circles : rects).push_back(s);
+    }
+    path_.clear();
   }
+  void stroke() override { path_.clear(); }
+  void paint() override {}
+  void showText(const std::string& text, double x, double y, double, bool) override {
+    texts.push_back({text, x + dx_, y + dy_});
+  }
+  double textWidth(const std::string& text, double, bool) override { return 8.0 * static_cast<double>(text.size()); }
+  // Only the turned axis titles move the origin; their place is not looked at.
+  void save() override {}
+  void restore() override { dx_ = dy_ = 0; }
+  void translate(double x, double y) override {
+    dx_ += x;
+    dy_ += y;
+  }
+  void rotate(double) override {}
+  bool finish(std::string&) override { return true; }
+  std::string fault() override { return ""; }
 
   struct Shape {
     PlotRect at;
     Colour colour;
+    bool round;
   };
   std::vector<Shape> rects, circles;
   std::vector<Text> texts;
@@ -57,6 +81,11 @@ class NotingCanvas : public report::Canvas {
       if (t.text.find(part) != std::string::npos) return true;
     return false;
   }
+
+ private:
+  Colour colour_;
+  std::vector<Shape> path_;
+  double dx_ = 0, dy_ = 0;
 };
 
 TEST(ReportLegend, WrapsAndSaysHowManyMoreWhenTheLinesAreFull) {
