@@ -254,8 +254,9 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
       }
       skip("länger als " + std::to_string(kLongestLine) + " Bytes");
       if (got == Got::kTooLong && !PassOverLine(in)) {
-        scan.skipped.push_back(name + ":" + std::to_string(lineNo) + ": kein Zeilenende nach " +
-                               std::to_string(kLongestSkip >> 20) + " MiB, der Rest der Datei wird nicht gelesen");
+        // One line, one message: what became of the rest is said with it.
+        scan.skipped.back() += "; kein Zeilenende nach " + std::to_string(kLongestSkip >> 20) +
+                               " MiB, der Rest der Datei wird nicht gelesen";
         break;
       }
       continue;

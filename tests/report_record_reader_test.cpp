@@ -211,9 +211,10 @@ TEST(RecordReader, SkipsALineLongerThanTheLimitAndReadsOn) {
   const auto scan = report::ScanRecord(in, "z.csv", [&](const report::TrialRow&) { ++trials; });
   EXPECT_TRUE(scan.isRecord) << scan.problem;
   EXPECT_EQ(trials, 1u);
-  ASSERT_EQ(scan.skipped.size(), 2u);
-  EXPECT_EQ(scan.skipped[0], "z.csv:3: Zeile übersprungen: länger als 65536 Bytes");
-  EXPECT_EQ(scan.skipped[1], "z.csv:3: kein Zeilenende nach 64 MiB, der Rest der Datei wird nicht gelesen");
+  ASSERT_EQ(scan.skipped.size(), 1u);
+  EXPECT_EQ(scan.skipped[0],
+            "z.csv:3: Zeile übersprungen: länger als 65536 Bytes; kein Zeilenende nach 64 MiB, der Rest der Datei "
+            "wird nicht gelesen");
 }
 
 // Records joined with cat: the second header is named as such, not as a bad
