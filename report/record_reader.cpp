@@ -305,8 +305,10 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
     sink(row);
   }
   if (in.bad()) {
-    scan.problem = name + ": Lesefehler";
-    scan.isRecord = false;
+    // The trials before the fault were given and count; the file says so.
+    scan.problem = scan.isRecord ? name + ": Lesefehler nach Zeile " + std::to_string(lineNo) +
+                                       ", der Rest der Datei fehlt in der Auswertung"
+                                 : name + ": Lesefehler";
   } else if (lineNo == 0) {
     scan.problem = name + ": leer, keine Aufzeichnung";
   }

@@ -22,7 +22,8 @@ inline constexpr size_t kLongestLine = 65536;
 // What reading one file found, beside its trials.
 struct RecordScan {
   // False when the file cannot be read or its first line is not a record's
-  // header; `problem` then says why and no trial was given.
+  // header; `problem` then says why and no trial was given. A record whose
+  // reading failed part way is still one, with `problem` saying where.
   bool isRecord = false;
   std::string problem;
   // One message a skipped line, "FILE:LINE: ...".

@@ -132,8 +132,8 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       if (!stored || row.nickname == *stored) study.add(row);
     });
     for (const std::string& line : file.skipped) err << line << "\n";
+    if (!file.problem.empty()) err << file.problem << "\n";
     if (!file.isRecord) {
-      err << file.problem << "\n";
       continue;
     }
     ++heading.files;

@@ -232,6 +232,32 @@ TEST(RecordReader, AHeaderInTheMiddleIsNamedAndItsColumnsRead) {
             "Zeilen danach werden nach ihr gelesen");
 }
 
+// A stream of `head` whose next read fails, as a disk error would.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::string head) : head_(std::move(head)) {
+    setg(head_.data(), head_.data(), head_.data() + head_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string head_;
+};
+
+// A read that fails part way: the trials before it count, and the file says
+// where the rest went missing rather than passing for read.
+TEST(RecordReader, AReadErrorPartWayKeepsWhatCameBeforeAndSaysSo) {
+  FailingAfter source(Record({Line("Anna!", kRun, 1, "miss"), Line("Anna!", kRun, 2, "miss")}));
+  std::istream in(&source);
+  size_t trials = 0;
+  const auto scan = report::ScanRecord(in, "d.csv", [&](const report::TrialRow&) { ++trials; });
+  EXPECT_TRUE(scan.isRecord);
+  EXPECT_EQ(trials, 2u);
+  EXPECT_EQ(scan.problem, "d.csv: Lesefehler nach Zeile 3, der Rest der Datei fehlt in der Auswertung");
+}
+
 TEST(RecordReader, RefusesAFileWithoutTheHeader) {
   for (const std::string& text :
        {std::string("name,score\r\nAnna,3\r\n"), Line("Anna!", kRun, 1, "miss"), std::string("")}) {
