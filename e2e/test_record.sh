@@ -20,14 +20,14 @@ refused() {
   [ "$rc" = 2 ] || e2e_fail "options '$*': exit code $rc, expected 2"
   grep -q "$EXPECTED" <<<"$out" || e2e_fail "options '$*' said: $out"
 }
-EXPECTED="usage: ampelwache \[--record FILE\]" refused --fast
-EXPECTED="usage: ampelwache" refused --record
+EXPECTED="Aufruf: ampelwache \[--record DATEI\]" refused --fast
+EXPECTED="Aufruf: ampelwache" refused --record
 EXPECTED="$E2E_TMP/missing/r.csv" refused --record "$E2E_TMP/missing/r.csv"
 printf 'not a record\r\n' >"$E2E_TMP/foreign.csv"
 EXPECTED="$E2E_TMP/foreign.csv" refused --record "$E2E_TMP/foreign.csv"
 [ "$(cat "$E2E_TMP/foreign.csv")" = "$(printf 'not a record\r')" ] || e2e_fail "the foreign file was changed"
 xwininfo -root -tree | grep -q Ampelwache && e2e_fail "a refused start opened a window"
-[ "$("$E2E_PROGRAM" --help)" = "usage: ampelwache [--record FILE]" ] || e2e_fail "--help does not print the usage"
+[ "$("$E2E_PROGRAM" --help)" = "Aufruf: ampelwache [--record DATEI]" ] || e2e_fail "--help does not print the usage"
 
 e2e_launch --record "$record"
 e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache"
@@ -53,43 +53,6 @@ kill -KILL "$E2E_PID"
 e2e_wait_exit "$E2E_PID" 5
 
 [ -f "$record" ] || e2e_fail "no record file"
-python3 - "$record" "$AMPELWACHE_VERSION" "${shown[@]}" "${averages[@]}" <<'PY' || e2e_fail "the record does not match the screen"
-import csv, io, re, socket, sys
-path, version, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
-shown, averages = rest[:3], rest[3:]
-raw = open(path, "rb").read()
-assert raw.endswith(b"\r\n"), "the record ends inside a line"
-assert raw.count(b"\n") == raw.count(b"\r\n"), "a line end is not CR LF"
-rows = list(csv.DictReader(io.StringIO(raw.decode("utf-8"), newline="")))
-header = ("time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,"
-          "released,error_us,lamps_shown,version,station,utc_offset,session").split(",")
-assert list(rows[0].keys()) == header, list(rows[0].keys())
-assert len(rows) == 3, f"{len(rows)} trials recorded, 3 decided: {rows}"
-assert len({r["run"] for r in rows}) == 1, rows
-assert len({r["session"] for r in rows}) == 1, rows
-for i, r in enumerate(rows):
-    assert r["nickname"] == "KL,UE", r
-    assert r["trial"] == str(i + 1), r
-    assert 1 <= int(r["pattern"]) <= 7 and 100 <= int(r["wait_ms"]) <= 3500, r
-    text, outcome = r["shown"], r["outcome"]
-    assert text == shown[i], f"trial {i + 1}: recorded {text!r}, the screen showed {shown[i]!r}"
-    assert r["average"] == averages[i], f"trial {i + 1}: recorded average {r['average']}, the screen showed {averages[i]}"
-    assert r["time"] >= r["run"], r
-    assert r["version"] == version and r["station"] == socket.gethostname(), r
-    assert re.fullmatch(r"[+-]\d\d:\d\d", r["utc_offset"]), r
-    assert r["session"].startswith(r["station"] + "-"), r
-    if text.isdigit():
-        assert outcome == "hit" and int(r["pattern"]) in (1, 2), r
-        assert abs(int(r["reaction_us"]) / 1000 - int(text)) <= 0.5, r
-        assert r["released"] == "LR"[int(r["pattern"]) - 1] and r["error_us"] == "" and r["lamps_shown"] == "yes", r
-    else:
-        assert r["reaction_us"] == "", r
-        if text == "- - -":
-            assert outcome == "hold_passed" and int(r["pattern"]) >= 3, r
-            assert r["released"] == "" and r["error_us"] == "", r
-        else:
-            assert text == "Fehler" and outcome in ("early", "wrong_pedal", "miss", "hold_broken"), r
-            assert (r["error_us"] == "") == (outcome == "miss"), r
-print("record:", rows)
-PY
+python3 "$(dirname "$0")/tools/record_check.py" "$record" KL,UE "${shown[@]}" "${averages[@]}" ||
+  e2e_fail "the record does not match the screen"
 echo "PASS: record of ${shown[*]} matches the screen"

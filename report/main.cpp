@@ -5,9 +5,10 @@
 
 #include "report/canvas.h"
 #include "report/report_command.h"
+#include "report/utf8_system.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = report::Utf8Arguments(argc, argv);
   const int code = report::RunReport(args, std::cout, std::cerr);
   // Lets go of the drawing library's caches, so leak checkers see only real leaks.
   report::ReleaseDrawingLibrary();

@@ -1,5 +1,7 @@
 #include "report/output_file.h"
 
+#include "report/utf8_system.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,12 +26,16 @@ std::string WriteFailure(const std::string& path, int error) {
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(Utf8Path(path), ec)) {
     error = WriteFailure(path, EISDIR);
     return nullptr;
   }
   std::string part = path + ".part";
+#ifdef _WIN32
+  std::FILE* file = _wfopen(Utf8Path(part).c_str(), L"wb");
+#else
   std::FILE* file = std::fopen(part.c_str(), "wb");
+#endif
   if (!file) {
     error = "nicht schreibbar: " + WriteFailure(path, errno);
     return nullptr;
@@ -44,7 +50,7 @@ OutputFile::~OutputFile() {
   if (file_) std::fclose(file_);
   if (!committed_) {
     std::error_code ec;
-    std::filesystem::remove(part_, ec);
+    std::filesystem::remove(Utf8Path(part_), ec);
   }
 }
 
@@ -67,7 +73,7 @@ bool OutputFile::commit(std::string& error) {
     return false;
   }
   std::error_code ec;
-  std::filesystem::rename(part_, path_, ec);
+  std::filesystem::rename(Utf8Path(part_), Utf8Path(path_), ec);
   if (ec) {
     error = "nicht schreibbar: " + WriteFailure(path_, ec.value());
     return false;

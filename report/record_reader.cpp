@@ -11,6 +11,7 @@
 
 #include "record/format/csv_line.h"
 #include "record/format/record_format.h"
+#include "report/utf8_system.h"
 
 namespace report {
 namespace {
@@ -317,12 +318,12 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
 
 RecordScan ScanRecordFile(const std::string& path, const TrialSink& sink) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(Utf8Path(path), ec)) {
     RecordScan scan;
     scan.problem = path + ": ist ein Ordner, keine Aufzeichnung";
     return scan;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) {
     RecordScan scan;
     scan.problem = path + ": nicht lesbar (" + ReadFailure(errno) + ")";

@@ -8,6 +8,7 @@
 #include "report/report_plots.h"
 #include "report/statistics.h"
 #include "report/text_report.h"
+#include "report/utf8_system.h"
 
 namespace report {
 
@@ -112,7 +113,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!picture) continue;
     for (const std::string& path : options->files) {
       std::error_code ec;
-      if (std::filesystem::equivalent(*picture, path, ec)) {
+      if (std::filesystem::equivalent(Utf8Path(*picture), Utf8Path(path), ec)) {
         err << "ampelwache-report: " << *picture << " ist eine der gelesenen Dateien\n" << ReportUsage();
         return kExitUsage;
       }

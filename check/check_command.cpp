@@ -1,0 +1,94 @@
+#include "check/check_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "check/counter_resolution.h"
+#include "check/report.h"
+#include "check/verdict.h"
+
+namespace check {
+
+namespace {
+
+constexpr int kChangesPerTrial = 1000;
+constexpr auto kResolutionBudget = std::chrono::milliseconds(50);
+
+// Each trial the smallest step of back-to-back reads, in milliseconds.
+std::vector<double> CounterSteps(tk::Backend& backend, int trials) {
+  std::vector<double> ms;
+  double ticksPerMs = static_cast<double>(backend.counterFrequency()) / 1000.0;
+  if (ticksPerMs <= 0) return ms;
+  for (int i = 0; i < trials; ++i) {
+    auto end = std::chrono::steady_clock::now() + kResolutionBudget;
+    auto step = SmallestStep([&] { return backend.counter(); }, kChangesPerTrial,
+                             [&] { return std::chrono::steady_clock::now() >= end; });
+    if (step) ms.push_back(static_cast<double>(*step) / ticksPerMs);
+  }
+  return ms;
+}
+
+}  // namespace
+
+int Untestable(const std::string& why, const char* consequence) {
+  std::fprintf(stderr, "ampelwache-check: %s; %s\n", why.c_str(), consequence);
+  return kExitUntestable;
+}
+
+std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt) {
+  if (options.action == Options::Help) {
+    std::printf("%s\n", kUsage);
+    std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
+                "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
+                "seinen Pixeln %s und die Auflösung des Zählers.\n"
+                "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
+        kDefaultTrials, pixelsAt);
+    return kExitFit;
+  }
+  if (options.action == Options::Bad) {
+    std::fprintf(stderr, "ampelwache-check: %s\n%s\n", options.error.c_str(), kUsage);
+    return kExitUntestable;
+  }
+  return std::nullopt;
+}
+
+int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Station& station) {
+  std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n", station.display.c_str(), trials);
+  std::fflush(stdout);
+
+  switch (run.run(backend)) {
+    case ScreenRun::End::Done:
+      break;
+    case ScreenRun::End::NoWindow:
+      return Untestable(run.error());
+    case ScreenRun::End::Unreadable:
+      return Untestable(station.unreadable);
+    case ScreenRun::End::NoKeys:
+      return Untestable(station.noKeys);
+    case ScreenRun::End::Interrupted:
+      return Untestable("abgebrochen, bevor alle Versuche gemacht waren", "kein Ergebnis");
+  }
+
+  const ScreenFigures& f = run.figures();
+  std::vector<PathResult> paths = {
+      {kKeyPath, trials, f.keyMs, kKeyLimitMs, 3},
+      {kTimerPath, trials, f.timerMs, kTimerLimitMs, 3},
+      {kPixelPath, trials, f.pixelMs, kPixelLimitMs, 3},
+      {kCounterPath, trials, CounterSteps(backend, trials), kResolutionLimitMs, 6},
+  };
+  tk::ScreenInfo s = backend.screen();
+  std::printf("Bildschirm %d x %d x %d, Darstellung %s, Priorität %s, Zähler %lld Hz\n", s.width, s.height,
+              s.bitsPerPixel, station.presentPath().c_str(), station.priority().c_str(),
+              static_cast<long long>(backend.counterFrequency()));
+  std::printf("%s\n", HeaderRow().c_str());
+  for (const PathResult& p : paths) std::printf("%s\n", Row(p).c_str());
+  Verdict verdict = Judge(paths, backend.counterFrequency());
+  std::printf("%s\n", VerdictLine(verdict).c_str());
+  const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath())};
+  const std::string advice = AdviceLine(verdict, facts);
+  if (!advice.empty()) std::printf("%s\n", advice.c_str());
+  return verdict.fit ? kExitFit : kExitUnfit;
+}
+
+}  // namespace check
