@@ -171,11 +171,16 @@ void DrawHistogram(Canvas& c, const Summary& s) {
 
   double lo = 1e18, hi = -1e18;
   size_t playersWithHits = 0;
+  // Every hit, those the times leave out too: the dashed line marks where
+  // anticipations begin.
   for (const NicknameSummary& n : s.nicknames) {
-    if (n.tally.hitMs.empty()) continue;
+    if (n.tally.hitMs.empty() && n.tally.leftOutMs.empty()) continue;
     ++playersWithHits;
-    lo = std::min(lo, n.tally.hitMs.front());
-    hi = std::max(hi, n.tally.hitMs.back());
+    for (const std::vector<double>* v : {&n.tally.hitMs, &n.tally.leftOutMs}) {
+      if (v->empty()) continue;
+      lo = std::min(lo, v->front());
+      hi = std::max(hi, v->back());
+    }
   }
   if (playersWithHits == 0) {
     DrawFrame(c, p.area);
@@ -200,10 +205,11 @@ void DrawHistogram(Canvas& c, const Summary& s) {
   std::vector<std::vector<size_t>> counts(s.nicknames.size(), std::vector<size_t>(bins, 0));
   size_t most = 1;
   for (size_t k = 0; k < s.nicknames.size(); ++k) {
-    for (double v : s.nicknames[k].tally.hitMs) {
-      const auto b = std::min(bins - 1, static_cast<size_t>(std::floor((v - first) / width)));
-      most = std::max(most, ++counts[k][b]);
-    }
+    for (const std::vector<double>* all : {&s.nicknames[k].tally.hitMs, &s.nicknames[k].tally.leftOutMs})
+      for (double v : *all) {
+        const auto b = std::min(bins - 1, static_cast<size_t>(std::floor((v - first) / width)));
+        most = std::max(most, ++counts[k][b]);
+      }
   }
   ValueAxis axis = MakeValueAxis(0, static_cast<double>(most), 5);
   if (axis.step < 1) axis = {0, std::ceil(static_cast<double>(most)), 1};

@@ -32,8 +32,8 @@ class Counter {
       const bool over = rule_.maxUs && reactionUs > *rule_.maxUs;
       if (anticipation) ++t_.anticipations;
       if (over) ++t_.overLimit;
-      if ((!anticipation || rule_.keepAnticipations) && !over)
-        t_.hitMs.push_back(static_cast<double>(reactionUs) / 1000.0);
+      ((!anticipation || rule_.keepAnticipations) && !over ? t_.hitMs : t_.leftOutMs)
+          .push_back(static_cast<double>(reactionUs) / 1000.0);
     } else if (outcome == Outcome::kHoldPassed) {
       ++t_.holdPassed;
     } else {
@@ -49,6 +49,7 @@ class Counter {
 void Close(Tally& t) {
   std::sort(t.hitMs.begin(), t.hitMs.end());
   t.hitMs.shrink_to_fit();
+  std::sort(t.leftOutMs.begin(), t.leftOutMs.end());
   const size_t n = t.hitMs.size();
   if (n == 0) return;
   t.median = stats::QuantileOfSorted(t.hitMs, 0.5);

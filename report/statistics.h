@@ -40,6 +40,7 @@ struct Tally {
   size_t anticipations = 0;                         // hits under 100 ms
   size_t overLimit = 0;                             // hits above the rule's limit
   std::vector<double> hitMs;                        // the hits the figures take, sorted
+  std::vector<double> leftOutMs;                    // the hits they leave out, sorted (the histogram shows them)
   std::optional<double> median, mean, stddev, q1, q3;
 
   size_t errorTotal() const;

@@ -159,6 +159,30 @@ TEST(ReportRunPanels, ShowEachRunsHitsAndFoldThousandsOfRunsIntoBins) {
   }
 }
 
+// The times leave anticipations out, but the histogram shows every hit, with
+// the line where anticipations begin.
+TEST(ReportHistogram, ShowsTheHitsTheTimesLeaveOut) {
+  const auto file = report::ParseRecord(
+      report_test::Record({report_test::Line("Anna!", "2026-12-28 18:00:00.000", 1, "hit", "80000"),
+                           report_test::Line("Anna!", "2026-12-28 18:00:00.000", 2, "hit", "310000")}),
+      "a.csv");
+  const report::Summary s = report::Summarize(file.rows);
+  ASSERT_EQ(s.nicknames.at(0).tally.hitMs, std::vector<double>{310.0});
+  ASSERT_EQ(s.nicknames.at(0).tally.leftOutMs, std::vector<double>{80.0});
+  NotingCanvas c;
+  report::DrawReport(c, s, report::ReportLayout());
+  EXPECT_TRUE(c.has("Antizipation < 100 ms"));
+  const report::PlotRect h = report::ReportLayout().histogram;
+  size_t bars = 0;
+  for (const auto& r : c.rects) {
+    const Colour k = report::NicknameColour(0);
+    if (r.colour.r == k.r && r.colour.g == k.g && r.colour.b == k.b && r.at.y >= h.y && r.at.x >= h.x &&
+        r.at.x < h.x + h.w)
+      ++bars;
+  }
+  EXPECT_EQ(bars, 2u) << "a bar for the anticipation and one for the hit";
+}
+
 // The SVG comes from the same plot code through cairo's SVG surface.
 TEST(ReportPicture, AnSvgOfTheSameSize) {
   report_test::TempDir dir;
