@@ -1,0 +1,40 @@
+#include "toolkit/frame_timing.h"
+
+#include <algorithm>
+
+namespace tk {
+
+std::string_view FrameTimingName(FrameTiming timing) {
+  switch (timing) {
+    case FrameTiming::Flip: return "flip";
+    case FrameTiming::Copy: return "copy";
+    case FrameTiming::Composed: return "composed";
+    case FrameTiming::Unsynced: break;
+  }
+  return "unsynced";
+}
+
+void FrameLedger::shown(uint64_t frame, FrameShown when) {
+  if (frame == 0 || frame > lastRequested_) return;
+  ++shownCount_;
+  lastReported_ = std::max(lastReported_, frame);
+  // Reports come in frame order; one out of order is kept in its place.
+  auto at = std::find_if(shown_.begin(), shown_.end(), [frame](const Entry& e) { return e.frame >= frame; });
+  if (at != shown_.end() && at->frame == frame) return;
+  shown_.insert(at, Entry{frame, when});
+  while (shown_.size() > kKept) shown_.pop_front();
+}
+
+void FrameLedger::skipped(uint64_t frame) {
+  if (frame == 0 || frame > lastRequested_) return;
+  ++skippedCount_;
+  lastReported_ = std::max(lastReported_, frame);
+}
+
+std::optional<FrameShown> FrameLedger::shownAt(uint64_t frame) const {
+  for (const Entry& e : shown_)
+    if (e.frame >= frame) return e.when;
+  return std::nullopt;
+}
+
+}  // namespace tk
