@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/frame_timing.h"
+
 // How a trial was decided.
 enum class TrialOutcome {
   Hit,         // the pedal the pattern asked for, within the window
@@ -25,6 +27,7 @@ struct DecidedTrial {
   std::optional<int64_t> reactionUs; // a hit's time from the counter, in microseconds
   std::string shown;                 // what the display showed: the time, "Fehler" or "- - -"
   uint32_t average = 0;              // the running average shown after it
+  std::optional<tk::FrameTiming> onset;  // how the lamps' onset was stamped (none for an early release)
 };
 
 class TrialReport {

@@ -100,9 +100,15 @@ void TForm1::ShowLampPattern() {
   state.OnsetPending = true;
   ShowState();
   application().ProcessMessages();  // paints the lamps
-  tk::QueryPerformanceCounter(state.OnsetStamp);
+  // The lamps are painted once the display shows them; the stamp is the
+  // display's own time of that frame, and the window runs from there, so the
+  // wait for the display never shortens it.
+  tk::QueryFrameShownCounter(state.OnsetStamp, state.OnsetTiming);
   state.OnsetPending = false;
-  if (Timer2->running()) SetTimedWindow(true);
+  if (Timer2->running()) {
+    Timer2->setIntervalFrom(kResponseWindowMs, state.OnsetStamp);
+    SetTimedWindow(true);
+  }
 }
 
 void TForm1::LeftPedalUp() {
@@ -243,6 +249,9 @@ void TForm1::AlertBeep() { tk::MessageBeep(0); }
 
 void TForm1::ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs) {
   if (!trialReport_) return;
-  trialReport_->trialDecided(
-      {state.Nickname, state.LampPattern, state.WaitMs, outcome, reactionUs, state.Display, state.CurrentAverage});
+  // An early release came before the lamps had an onset stamp.
+  std::optional<tk::FrameTiming> onset;
+  if (outcome != TrialOutcome::Early) onset = state.OnsetTiming;
+  trialReport_->trialDecided({state.Nickname, state.LampPattern, state.WaitMs, outcome, reactionUs, state.Display,
+                              state.CurrentAverage, onset});
 }

@@ -131,10 +131,10 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
     form.flipPatch();
     tk::Point p = form.probe();
     app.ProcessMessages();  // paints and presents, as the lamp onset does
-    // Where the program takes its onset stamp: the present has returned (on
-    // a vsync display after the flip), so what follows is how far the
-    // screen the server holds trails that stamp.
-    int64_t presented = app.now();
+    // The program's onset stamp: the display's time of the frame (where it
+    // reports one), so what follows is how far the screen the server holds
+    // trails that stamp.
+    int64_t presented = app.waitFrameShown().counter;
     int64_t bound = presented + app.msToTicks(kPixelBoundMs);
     for (;;) {
       bool shown = screen_.pixelIs(p.x, p.y, form.patchWhite());

@@ -137,7 +137,9 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     EXPECT_LE(t.waitMs, 3500u);
     if (seen[i].outcome != TrialOutcome::Early) {
       EXPECT_EQ(t.pattern, seen[i].pattern);
-      EXPECT_NEAR(t.waitMs, seen[i].waitMs, 1.0);
+      // The lamps show at the display's next refresh after the wait.
+      EXPECT_GE(seen[i].waitMs, t.waitMs - 1.0);
+      EXPECT_LE(seen[i].waitMs, t.waitMs + tk::HeadlessBackend::kFramePeriodNs / 1e6 + 1.0);
     } else {
       EXPECT_EQ(t.shown, "Fehler");
     }

@@ -1,9 +1,8 @@
 // Mapping the display's UST onto the counter: the tightest pair of clock
 // reads gives the offset, and the counter really is the raw clock.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <time.h>
-
-#include <SDL.h>
 
 #include <vector>
 
@@ -28,18 +27,14 @@ TEST_P(ClockMap, TakesTheTightestPairAtItsMiddle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ClockMap,
-    ::testing::Values(
-        MapCase{"NoPairs", {}, 0},
-        MapCase{"OnePairAhead", {{1000, 5500, 2000}}, 4000},
-        MapCase{"OnePairBehind", {{10'000'000, 9'000'100, 10'000'200}}, -1'000'000},
-        // The middle pair was read in 40 ns, the others in 3 us and 900 ns
-        // (a read interrupted): only it counts.
-        MapCase{"TightestOfThree", {{0, 9000, 3000}, {5000, 12020, 5040}, {9000, 20000, 9900}}, 7000},
-        MapCase{"FirstOfEquallyTight", {{0, 150, 100}, {1000, 1300, 1100}}, 100},
-        // Counter values near the end of their range must not overflow.
-        MapCase{"LargeValues",
-                {{INT64_MAX - 3000, INT64_MAX - 10'000, INT64_MAX - 1000}},
-                -8000}),
+    ::testing::Values(MapCase{"NoPairs", {}, 0}, MapCase{"OnePairAhead", {{1000, 5500, 2000}}, 4000},
+                      MapCase{"OnePairBehind", {{10'000'000, 9'000'100, 10'000'200}}, -1'000'000},
+                      // The middle pair was read in 40 ns, the others in 3 us and 900 ns
+                      // (a read interrupted): only it counts.
+                      MapCase{"TightestOfThree", {{0, 9000, 3000}, {5000, 12020, 5040}, {9000, 20000, 9900}}, 7000},
+                      MapCase{"FirstOfEquallyTight", {{0, 150, 100}, {1000, 1300, 1100}}, 100},
+                      // Counter values near the end of their range must not overflow.
+                      MapCase{"LargeValues", {{INT64_MAX - 3000, INT64_MAX - 10'000, INT64_MAX - 1000}}, -8000}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ClockMap, UstInMicrosecondsLandsOnTheCounter) {

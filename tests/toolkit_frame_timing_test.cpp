@@ -22,9 +22,9 @@ struct Report {
 
 struct LedgerCase {
   const char* name;
-  int requested;                  // frames handed over (1 .. requested)
-  std::vector<Report> reports;    // in the order the display sent them
-  uint64_t asked;                 // the frame whose time is asked for
+  int requested;                // frames handed over (1 .. requested)
+  std::vector<Report> reports;  // in the order the display sent them
+  uint64_t asked;               // the frame whose time is asked for
   std::optional<int64_t> shownAt;
   uint64_t skipped;
   bool pending;
@@ -46,7 +46,9 @@ TEST_P(Ledger, StampsAFrameByItsOwnOrALaterReport) {
   }
   std::optional<FrameShown> got = ledger.shownAt(c.asked);
   ASSERT_EQ(got.has_value(), c.shownAt.has_value());
-  if (got) EXPECT_EQ(got->counter, *c.shownAt);
+  if (got) {
+    EXPECT_EQ(got->counter, *c.shownAt);
+  }
   EXPECT_EQ(ledger.skippedCount(), c.skipped);
   EXPECT_EQ(ledger.pending(), c.pending);
 }
@@ -59,12 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The lamps' frame is 3; the display has only shown 1 and 2.
         LedgerCase{"OlderFramesDoNotStamp", 3, {{1, false, 100}, {2, false, 200}}, 3, std::nullopt, 0, true},
         // 2 was replaced by 3 at the same blank: 3's time is 2's too.
-        LedgerCase{"SkippedFrameShowsWithTheNextOne", 3, {{1, false, 100}, {2, true}, {3, false, 300}}, 2, 300, 1,
-                   false},
+        LedgerCase{
+            "SkippedFrameShowsWithTheNextOne", 3, {{1, false, 100}, {2, true}, {3, false, 300}}, 2, 300, 1, false},
         LedgerCase{"SkippedAndNothingLaterYet", 3, {{1, false, 100}, {2, true}}, 2, std::nullopt, 1, true},
         // The earliest report at or after the frame counts, not the newest.
-        LedgerCase{"FirstLaterReportCounts", 4, {{2, false, 200}, {3, false, 300}, {4, false, 400}}, 1, 200, 0,
-                   false},
+        LedgerCase{"FirstLaterReportCounts", 4, {{2, false, 200}, {3, false, 300}, {4, false, 400}}, 1, 200, 0, false},
         LedgerCase{"ReportOfAnUnrequestedFrameIsIgnored", 1, {{5, false, 500}, {7, true}}, 1, std::nullopt, 0, true},
         LedgerCase{"FrameZeroIsNoFrame", 1, {{0, false, 50}}, 1, std::nullopt, 0, true}),
     [](const auto& info) { return CaseName(info.param.name); });

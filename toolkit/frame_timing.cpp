@@ -6,10 +6,14 @@ namespace tk {
 
 std::string_view FrameTimingName(FrameTiming timing) {
   switch (timing) {
-    case FrameTiming::Flip: return "flip";
-    case FrameTiming::Copy: return "copy";
-    case FrameTiming::Composed: return "composed";
-    case FrameTiming::Unsynced: break;
+    case FrameTiming::Flip:
+      return "flip";
+    case FrameTiming::Copy:
+      return "copy";
+    case FrameTiming::Composed:
+      return "composed";
+    case FrameTiming::Unsynced:
+      break;
   }
   return "unsynced";
 }
