@@ -8,7 +8,10 @@
 #                                 Wine process then failed in glibc's loader on
 #                                 the way out ("Inconsistency detected by
 #                                 ld.so: dl-fini.c", a Wine fault seen about
-#                                 once in a thousand runs here) is run once more
+#                                 once in a thousand runs here) is run once more,
+#                                 and so is one that failed without printing
+#                                 a byte (Wine failed to start it: a test
+#                                 program always prints its header first)
 #
 # PREFIX is a throwaway Wine prefix of the build directory. Its first use
 # makes it (a few seconds, once; parallel callers wait for the first) and sets
@@ -51,14 +54,22 @@ wineserver -p </dev/null >/dev/null 2>&1 || true
 [ -n "$tests" ] || exec wine "$@"
 
 errors="$(mktemp)"
-trap 'rm -f "$errors"' EXIT
+output="$(mktemp)"
+trap 'rm -f "$errors" "$output"' EXIT
 for attempt in 1 2; do
   rc=0
-  wine "$@" 2>"$errors" || rc=$?
+  wine "$@" >"$output" 2>"$errors" || rc=$?
+  cat "$output"
   cat "$errors" >&2
-  if [ "$rc" -ne 0 ] && [ "$attempt" = 1 ] && grep -q "Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
-    echo "wine-run.sh: Wine's loader failed after the program ended; running it once more" >&2
-    continue
+  if [ "$rc" -ne 0 ] && [ "$attempt" = 1 ]; then
+    if grep -q "Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
+      echo "wine-run.sh: Wine's loader failed after the program ended; running it once more" >&2
+      continue
+    fi
+    if [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+      echo "wine-run.sh: the program failed (exit $rc) before printing anything; running it once more" >&2
+      continue
+    fi
   fi
   exit "$rc"
 done
