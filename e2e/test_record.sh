@@ -61,14 +61,16 @@ raw = open(path, "rb").read()
 assert raw.endswith(b"\r\n"), "the record ends inside a line"
 assert raw.count(b"\n") == raw.count(b"\r\n"), "a line end is not CR LF"
 rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline="")))
-header = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average".split(",")
+header = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset".split(",")
 assert rows[0] == header, rows[0]
 rows = rows[1:]
 assert len(rows) == 3, f"{len(rows)} trials recorded, 3 decided: {rows}"
 runs = {r[2] for r in rows}
 assert len(runs) == 1, runs
 for i, r in enumerate(rows):
-    time, nickname, run, trial, pattern, wait_ms, outcome, reaction_us, text, average = r
+    time, nickname, run, trial, pattern, wait_ms, outcome, reaction_us, text, average, onset = r[:11]
+    # Plain Xvfb has Present and no compositor: the onset is the flip.
+    assert onset == ("" if outcome == "early" else "flip"), r
     assert nickname == "KL,UE", nickname
     assert trial == str(i + 1), trial
     assert 1 <= int(pattern) <= 7 and 100 <= int(wait_ms) <= 3500, r

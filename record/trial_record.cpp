@@ -1,5 +1,6 @@
 #include "record/trial_record.h"
 
+#include "toolkit/frame_timing.h"
 #include "toolkit/local_time.h"
 #include "toolkit/system.h"
 
@@ -43,6 +44,7 @@ std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, st
   field(trial.reactionUs ? std::to_string(*trial.reactionUs) : "");
   field(tk::cp1252ToUtf8(trial.shown));
   field(std::to_string(trial.average));
+  field(trial.onset ? tk::FrameTimingName(*trial.onset) : "");
   return line;
 }
 

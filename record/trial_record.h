@@ -1,7 +1,8 @@
 // The per-trial record: one CSV line for each decided trial of a run, in a
 // file the user names. RFC 4180 in UTF-8 with CR LF line ends; the header
-// names the columns. Appending to an earlier record of the same shape adds
-// the new run to it; any other file is refused and left as it was.
+// names the columns; onset says how the lamps' onset was stamped (flip, copy,
+// composed, unsynced; empty for an early release, which had none). Appending to an earlier record of the same shape
+// adds the new run to it; any other file is refused and left as it was.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,7 @@
 #include "toolkit/append_file.h"
 
 inline constexpr std::string_view kRecordHeader =
-    "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average";
+    "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset";
 
 // The outcome as the record names it ("hit", "early", ...).
 std::string_view OutcomeName(TrialOutcome outcome);

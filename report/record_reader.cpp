@@ -13,7 +13,7 @@
 namespace report {
 namespace {
 
-constexpr size_t kColumns = 10;
+constexpr size_t kColumnsWithoutOnset = 10;
 
 std::optional<unsigned long> ParseUnsigned(std::string_view s, unsigned long max) {
   if (s.empty() || s.size() > 12) return std::nullopt;
@@ -40,9 +40,9 @@ bool IsStamp(std::string_view s) {
 }
 
 // The reason a line's fields are not a trial, or empty if they are one.
-std::string ReadTrial(const std::vector<std::string>& f, TrialRow& row) {
-  if (f.size() != kColumns)
-    return std::to_string(f.size()) + " Felder statt " + std::to_string(kColumns);
+// columns is what the file's header names.
+std::string ReadTrial(const std::vector<std::string>& f, size_t columns, TrialRow& row) {
+  if (f.size() != columns) return std::to_string(f.size()) + " Felder statt " + std::to_string(columns);
   if (!IsStamp(f[0])) return "Zeit \"" + f[0] + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
   if (f[1].empty()) return "Nickname leer";
   if (!IsValidUtf8(f[1])) return "Nickname ist kein gültiges UTF-8";
@@ -66,6 +66,16 @@ std::string ReadTrial(const std::vector<std::string>& f, TrialRow& row) {
   if (!IsValidUtf8(f[8])) return "Anzeige ist kein gültiges UTF-8";
   const auto average = ParseUnsigned(f[9], 4000000000UL);
   if (!average) return "Durchschnitt \"" + f[9] + "\" ist keine ganze Zahl";
+  std::optional<Onset> onset;
+  if (columns > kColumnsWithoutOnset) {
+    const std::string& word = f[kColumnsWithoutOnset];
+    if (*outcome == Outcome::kEarly) {
+      if (!word.empty()) return "Beginn \"" + word + "\" bei \"early\" (zu früh hat keinen)";
+    } else {
+      onset = OnsetFromWord(word);
+      if (!onset) return "unbekannter Beginn \"" + word + "\"";
+    }
+  }
 
   row.time = f[0];
   row.nickname = f[1];
@@ -77,6 +87,7 @@ std::string ReadTrial(const std::vector<std::string>& f, TrialRow& row) {
   row.reactionUs = reaction;
   row.shown = f[8];
   row.average = *average;
+  row.onset = onset;
   return {};
 }
 
@@ -89,6 +100,7 @@ RecordFile ParseRecord(std::string_view content, const std::string& name) {
   std::string error;
   size_t lineNo = 0;
   size_t at = 0;
+  size_t columns = 0;
   while (at < content.size()) {
     ++lineNo;
     const size_t end = content.find('\n', at);
@@ -101,7 +113,11 @@ RecordFile ParseRecord(std::string_view content, const std::string& name) {
     };
 
     if (lineNo == 1) {
-      if (line != kRecordHeader) {
+      if (line == kRecordHeader) {
+        columns = kColumnsWithoutOnset + 1;
+      } else if (line == kRecordHeaderWithoutOnset) {
+        columns = kColumnsWithoutOnset;
+      } else {
         file.problem = name + ":1: keine Aufzeichnung (erwartet wird die Kopfzeile " +
                        std::string(kRecordHeader) + ")";
         return file;
@@ -123,7 +139,7 @@ RecordFile ParseRecord(std::string_view content, const std::string& name) {
       continue;
     }
     TrialRow row;
-    const std::string why = ReadTrial(fields, row);
+    const std::string why = ReadTrial(fields, columns, row);
     if (!why.empty()) {
       skip(why);
       continue;

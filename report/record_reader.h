@@ -10,7 +10,11 @@
 
 namespace report {
 
+// The header of records written now, and that of older ones (without the
+// onset column); both are read.
 inline constexpr std::string_view kRecordHeader =
+    "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset";
+inline constexpr std::string_view kRecordHeaderWithoutOnset =
     "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average";
 
 struct RecordFile {

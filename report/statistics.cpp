@@ -63,6 +63,18 @@ Tally TallyTrials(const std::vector<const TrialRow*>& rows) {
   return t;
 }
 
+size_t OnsetShare::withOnset() const {
+  size_t n = 0;
+  for (size_t t : trials) n += t;
+  return n;
+}
+
+size_t OnsetShare::of(Onset kind) const {
+  for (size_t i = 0; i < kOnsetKinds.size(); ++i)
+    if (kOnsetKinds[i] == kind) return trials[i];
+  return 0;
+}
+
 Summary Summarize(const std::vector<TrialRow>& rows) {
   // Run starts share one format, so their text order is their time order.
   std::map<std::pair<std::string, std::string>, std::vector<const TrialRow*>> byRun;
@@ -72,6 +84,14 @@ Summary Summarize(const std::vector<TrialRow>& rows) {
     byNickname[row.nickname].push_back(&row);
   }
   Summary s;
+  for (const TrialRow& row : rows) {
+    if (!row.onset) {
+      ++s.onsets.withoutOnset;
+      continue;
+    }
+    for (size_t i = 0; i < kOnsetKinds.size(); ++i)
+      if (kOnsetKinds[i] == *row.onset) ++s.onsets.trials[i];
+  }
   for (const auto& [key, runRows] : byRun) s.runs.push_back({key.first, key.second, TallyTrials(runRows)});
   for (const auto& [nickname, nickRows] : byNickname) {
     NicknameSummary n;

@@ -51,9 +51,19 @@ struct NicknameSummary {
   std::optional<double> firstMedian, lastMedian;
 };
 
+// How the trials' lamp onsets were stamped.
+struct OnsetShare {
+  std::array<size_t, kOnsetKinds.size()> trials{};  // in the order of kOnsetKinds
+  size_t withoutOnset = 0;                          // early releases, and lines of records without the column
+
+  size_t withOnset() const;
+  size_t of(Onset kind) const;
+};
+
 struct Summary {
   std::vector<RunSummary> runs;            // by run start, then nickname
   std::vector<NicknameSummary> nicknames;  // by nickname, byte order
+  OnsetShare onsets;
 };
 
 Summary Summarize(const std::vector<TrialRow>& rows);

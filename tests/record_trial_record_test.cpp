@@ -32,11 +32,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(RecordLine, EveryColumnInOrder) {
-  DecidedTrial hit{"K\xC4" "SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624};
+  DecidedTrial hit{
+      "K\xC4"
+      "SE,",
+      1,
+      1234,
+      TrialOutcome::Hit,
+      250400,
+      "250",
+      624,
+      tk::FrameTiming::Flip};
   EXPECT_EQ(RecordLine(hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3),
-            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624");
-  DecidedTrial passed{"ABC\xB7" "D", 5, 100, TrialOutcome::HoldPassed, std::nullopt, "- - -", 999};
-  EXPECT_EQ(RecordLine(passed, "t", "r", 1), "t,ABC\xC2\xB7" "D,r,1,5,100,hold_passed,,- - -,999");
+            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,flip");
+  DecidedTrial passed{
+      "ABC\xB7"
+      "D",
+      5,
+      100,
+      TrialOutcome::HoldPassed,
+      std::nullopt,
+      "- - -",
+      999,
+      tk::FrameTiming::Copy};
+  EXPECT_EQ(RecordLine(passed, "t", "r", 1),
+            "t,ABC\xC2\xB7"
+            "D,r,1,5,100,hold_passed,,- - -,999,copy");
+  // An early release came before the lamps: no onset.
+  DecidedTrial early{"N", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, std::nullopt};
+  EXPECT_EQ(RecordLine(early, "t", "r", 2), "t,N,r,2,2,300,early,,Fehler,999,");
+}
+
+TEST(RecordLine, OnsetNames) {
+  const std::pair<tk::FrameTiming, const char*> cases[] = {{tk::FrameTiming::Flip, ",flip"},
+                                                           {tk::FrameTiming::Copy, ",copy"},
+                                                           {tk::FrameTiming::Composed, ",composed"},
+                                                           {tk::FrameTiming::Unsynced, ",unsynced"}};
+  for (const auto& [timing, tail] : cases) {
+    DecidedTrial miss{"N", 1, 300, TrialOutcome::Miss, std::nullopt, "Fehler", 999, timing};
+    std::string line = RecordLine(miss, "t", "r", 1);
+    EXPECT_EQ(line.substr(line.size() - std::string(tail).size()), tail) << line;
+  }
 }
 
 TEST(RecordLine, OutcomeNames) {
@@ -67,7 +102,9 @@ class RecordFileTest : public testing::Test {
   static void Write(const std::string& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  static DecidedTrial Early() { return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999}; }
+  static DecidedTrial Early() {
+    return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, std::nullopt};
+  }
 
   fs::path dir;
   std::string path;
@@ -99,7 +136,7 @@ TEST_F(RecordFileTest, NewFileGetsTheHeaderAndOneLineEachTrial) {
 }
 
 TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
-  std::string earlier = std::string(kRecordHeader) + "\r\nold,line,is,kept,1,2,early,,Fehler,999\r\n";
+  std::string earlier = std::string(kRecordHeader) + "\r\nold,line,is,kept,1,2,early,,Fehler,999,\r\n";
   Write(path, earlier);
   std::string error;
   auto record = TrialRecord::open(path, error);

@@ -169,7 +169,7 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(lines[i + 1]);
     std::vector<std::string> f = SplitCsv(lines[i + 1]);
-    ASSERT_EQ(f.size(), 10u);
+    ASSERT_EQ(f.size(), 11u);
     const DecidedTrial& t = recorder.trials[i];
     EXPECT_EQ(f[0].size(), 23u);  // YYYY-MM-DD HH:MM:SS.mmm
     EXPECT_EQ(f[1], "KL,UE");
@@ -182,6 +182,8 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     EXPECT_EQ(f[7], t.reactionUs ? std::to_string(*t.reactionUs) : "");
     EXPECT_EQ(f[8], seen[i].display);
     EXPECT_EQ(f[9], seen[i].average);
+    // The headless display shows frames at its own refresh, as a flip.
+    EXPECT_EQ(f[10], t.outcome == TrialOutcome::Early ? "" : "flip");
   }
   EXPECT_EQ(text.find("12345"), std::string::npos) << "the code never goes into the record";
 }
