@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/counter_resolution.h"
+#include "check/display_figures.h"
 #include "check/options.h"
 #include "check/report.h"
 #include "check/screen_run.h"
@@ -58,10 +59,13 @@ int main(int argc, char** argv) {
   check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.action == check::Options::Help) {
     std::printf("%s\n", check::kUsage);
-    std::printf("Measures, N trials each (default %d), on this display: an injected key to the program's\n"
-                "stamp, the lamp-onset timer's lateness, a presented frame to its pixels on the X server,\n"
-                "and the counter's resolution. Exit code 0: fit, 1: not fit, 2: cannot be tested.\n",
-                check::kDefaultTrials);
+    std::printf(
+        "Measures, N trials each (default %d), on this display: an injected key to the program's\n"
+        "stamp, the lamp-onset timer's lateness, a presented frame to its pixels on the X server,\n"
+        "the counter's resolution, and the display: its refresh period and flip interval from its\n"
+        "own reports, vertical blanks missed, and whether the onset stamp is the flip's time.\n"
+        "Exit code 0: fit, 1: not fit, 2: cannot be tested.\n",
+        check::kDefaultTrials);
     return 0;
   }
   if (options.action == check::Options::Bad) {
@@ -110,7 +114,19 @@ int main(int argc, char** argv) {
               static_cast<long long>(backend.counterFrequency()));
   std::printf("%s\n", check::HeaderRow().c_str());
   for (const check::PathResult& p : paths) std::printf("%s\n", check::Row(p).c_str());
+  std::vector<check::DisplayReport> reports;
+  if (const tk::FrameLedger* ledger = backend.frameReports()) {
+    for (const tk::FrameCompletion& c : ledger->completions())
+      if (c.frame >= f.firstDisplayFrame && c.frame <= f.lastDisplayFrame)
+        reports.push_back({c.msc, c.when.counter, c.skipped, c.when.timing == tk::FrameTiming::Flip});
+  }
+  check::DisplayFigures display = check::MeasureDisplay(reports, f.displayFrames, backend.untied());
+  std::printf("%s\n", check::DisplayRow(display).c_str());
   check::Verdict verdict = check::Judge(paths, backend.counterFrequency());
+  if (std::string why = check::DisplayReason(display); !why.empty()) {
+    verdict.reasons.push_back(why);
+    verdict.fit = false;
+  }
   std::printf("%s\n", check::VerdictLine(verdict).c_str());
   return verdict.fit ? kExitFit : kExitUnfit;
 }

@@ -18,8 +18,14 @@ std::string_view FrameTimingName(FrameTiming timing) {
   return "unsynced";
 }
 
-void FrameLedger::shown(uint64_t frame, FrameShown when) {
+void FrameLedger::log(const FrameCompletion& c) {
+  log_.push_back(c);
+  while (log_.size() > kLogged) log_.pop_front();
+}
+
+void FrameLedger::shown(uint64_t frame, FrameShown when, uint64_t msc) {
   if (frame == 0 || frame > lastRequested_) return;
+  log(FrameCompletion{frame, msc, when, false});
   ++shownCount_;
   lastReported_ = std::max(lastReported_, frame);
   // Reports come in frame order; one out of order is kept in its place.
@@ -29,8 +35,9 @@ void FrameLedger::shown(uint64_t frame, FrameShown when) {
   while (shown_.size() > kKept) shown_.pop_front();
 }
 
-void FrameLedger::skipped(uint64_t frame) {
+void FrameLedger::skipped(uint64_t frame, uint64_t msc) {
   if (frame == 0 || frame > lastRequested_) return;
+  log(FrameCompletion{frame, msc, FrameShown{}, true});
   ++skippedCount_;
   lastReported_ = std::max(lastReported_, frame);
 }

@@ -30,6 +30,14 @@ struct FrameShown {
   FrameTiming timing = FrameTiming::Unsynced;
 };
 
+// One report of the display, as it came.
+struct FrameCompletion {
+  uint64_t frame = 0;
+  uint64_t msc = 0;  // the display's count of vertical blanks at it (0: none given)
+  FrameShown when;   // for a skipped frame, nothing
+  bool skipped = false;
+};
+
 class FrameLedger {
  public:
   // Numbers the next frame handed to the display (from 1 on).
@@ -38,8 +46,8 @@ class FrameLedger {
 
   // The display's report on frame: shown (when, how) or skipped for a newer
   // one. Reports of frames never requested are ignored.
-  void shown(uint64_t frame, FrameShown when);
-  void skipped(uint64_t frame);
+  void shown(uint64_t frame, FrameShown when, uint64_t msc = 0);
+  void skipped(uint64_t frame, uint64_t msc = 0);
 
   // When frame reached the screen, by its own report or a later frame's;
   // nothing while neither has been reported.
@@ -49,6 +57,9 @@ class FrameLedger {
 
   uint64_t shownCount() const { return shownCount_; }
   uint64_t skippedCount() const { return skippedCount_; }
+  // The latest reports, oldest first (the last kLogged of them).
+  const std::deque<FrameCompletion>& completions() const { return log_; }
+  static constexpr size_t kLogged = 1024;
 
  private:
   struct Entry {
@@ -59,6 +70,8 @@ class FrameLedger {
   uint64_t lastRequested_ = 0;
   uint64_t lastReported_ = 0;
   std::deque<Entry> shown_;  // in frame order
+  std::deque<FrameCompletion> log_;
+  void log(const FrameCompletion& c);
   uint64_t shownCount_ = 0;
   uint64_t skippedCount_ = 0;
 };

@@ -227,7 +227,7 @@ bool HeadlessBackend::keyDown(int vk) {
 void HeadlessBackend::settleFrames() {
   auto shown = std::remove_if(pendingFrames_.begin(), pendingFrames_.end(), [this](const PendingFrame& f) {
     if (f.due > now_) return false;
-    frames_.shown(f.frame, FrameShown{f.due, FrameTiming::Flip});
+    frames_.shown(f.frame, FrameShown{f.due, FrameTiming::Flip}, static_cast<uint64_t>(f.due / kFramePeriodNs));
     return true;
   });
   pendingFrames_.erase(shown, pendingFrames_.end());
@@ -251,7 +251,7 @@ void HeadlessBackend::present(const Bitmap& frame, Rect area) {
   // A frame still waiting for the same tick is replaced by this one.
   for (auto it = pendingFrames_.begin(); it != pendingFrames_.end();) {
     if (it->due == due) {
-      frames_.skipped(it->frame);
+      frames_.skipped(it->frame, static_cast<uint64_t>(due / kFramePeriodNs));
       it = pendingFrames_.erase(it);
     } else {
       ++it;

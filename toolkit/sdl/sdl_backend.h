@@ -101,6 +101,9 @@ class SdlBackend : public Backend {
 
   // For harnesses: how the frame goes to the screen ("" before openWindow).
   const char* presentPath() const { return presenter_ ? presenter_->name() : ""; }
+  // For the machine check: why the frames' times are not the display's
+  // flip, "" where they are (see Presenter::untied).
+  std::string untied() const { return presenter_ ? presenter_->untied() : "kein Fenster"; }
   // For harnesses: the display's reports so far (nothing without Present).
   const FrameLedger* frameReports() const { return presenter_ ? presenter_->ledger() : nullptr; }
 

@@ -4,8 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "toolkit/sdl/sdl_surface.h"
@@ -108,21 +106,25 @@ class XImagePresenter : public Presenter {
 
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, PresentPath path,
                                          std::string& error) {
+  std::string untied = "nur das Fenster, ohne Zeit des Bildwechsels";
   if (path == PresentPath::Automatic) {
     std::string why;
     if (auto present = MakeXPresentPresenter(window, width, height, why)) return present;
-    if (std::getenv("AW_DEBUG")) std::fprintf(stderr, "no present: %s\n", why.c_str());
-    // No Present to be had (why says what was missing): the frame goes
-    // straight to the window, unsynced.
+    // No Present to be had: the frame goes straight to the window, unsynced.
+    untied = "kein X Present: " + why;
   }
-  if (SDL_GetWindowSurface(window)) return std::make_unique<SurfacePresenter>(window);
-  error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
-  auto image = std::make_unique<XImagePresenter>(window, width, height);
-  if (image->ok()) {
+  std::unique_ptr<Presenter> presenter;
+  if (SDL_GetWindowSurface(window)) {
+    presenter = std::make_unique<SurfacePresenter>(window);
+  } else {
+    error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
+    auto image = std::make_unique<XImagePresenter>(window, width, height);
+    if (!image->ok()) return nullptr;
     error.clear();
-    return image;
+    presenter = std::move(image);
   }
-  return nullptr;
+  presenter->setUntied(untied);
+  return presenter;
 }
 
 }  // namespace tk

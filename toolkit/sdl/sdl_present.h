@@ -36,6 +36,10 @@ class Presenter {
   // Shows the last picture again (the window was uncovered).
   virtual void refresh() = 0;
   virtual const char* name() const = 0;
+  // Why the frames' times are not the display's flip ("" where they are), in
+  // German for the machine check's line.
+  virtual std::string untied() const { return untied_; }
+  void setUntied(std::string why) { untied_ = std::move(why); }
 
   // The frames presented and the display's reports on them (see
   // tk::Backend::frameShown). A presenter whose present returns once the
@@ -48,6 +52,9 @@ class Presenter {
   virtual int64_t nextFrameReport() { return INT64_MAX; }
   // The reports so far, where the display gives them (nothing otherwise).
   virtual const FrameLedger* ledger() const { return nullptr; }
+
+ private:
+  std::string untied_;
 };
 
 // Which way to present: the best the display offers, or the window surface

@@ -68,33 +68,33 @@ class XPresentPresenter : public Presenter {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) {
-      why = "not an X window";
+      why = "kein X-Fenster";
       return false;
     }
     window_ = static_cast<xcb_window_t>(info.info.x11.window);
     int screenNumber = 0;
     conn_.reset(xcb_connect(DisplayString(info.info.x11.display), &screenNumber));
     if (!conn_ || xcb_connection_has_error(conn_.get())) {
-      why = "no second connection to the X server";
+      why = "keine zweite Verbindung zum X-Server";
       return false;
     }
     xcb_connection_t* c = conn_.get();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
     if (!ext || !ext->present) {
-      why = "the X server has no Present extension";
+      why = "der X-Server hat die Present-Erweiterung nicht";
       return false;
     }
     Reply<xcb_present_query_version_reply_t> version(
         xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 2), nullptr));
     if (!version) {
-      why = "the Present extension does not answer";
+      why = "die Present-Erweiterung antwortet nicht";
       return false;
     }
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
     if (!attributes || !geometry) {
-      why = "the window cannot be read";
+      why = "das Fenster ist nicht lesbar";
       return false;
     }
     const xcb_setup_t* setup = xcb_get_setup(c);
@@ -106,7 +106,7 @@ class XPresentPresenter : public Presenter {
     bool trueColour =
         visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
     if (!trueColour || depth_ != 24 || BitsPerPixelFor(setup, depth_) != 32) {
-      why = "the window's visual is not 24-bit true colour";
+      why = "das Fenster hat Farbtiefe " + std::to_string(depth_) + ", Present wird hier nur bei 24 Bit genutzt";
       return false;
     }
     layout_ = PixelLayout{4,
@@ -118,7 +118,8 @@ class XPresentPresenter : public Presenter {
     root_ = geometry->root;
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s), --screenNumber)
       if (s.data->root == root_) break;
-    std::string cm = "_NET_WM_CM_S" + std::to_string(std::max(screenNumber, 0));
+    screenNumber_ = std::max(screenNumber, 0);
+    std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber_);
     compositorSelection_ = InternAtom(c, cm.c_str());
 
     // Compositors that honour it show the window unredirected.
@@ -138,7 +139,7 @@ class XPresentPresenter : public Presenter {
     xcb_void_cookie_t selected = xcb_present_select_input_checked(
         c, eventId, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
     if (Reply<xcb_generic_error_t> error{xcb_request_check(c, selected)}) {
-      why = "the window's Present events cannot be selected";
+      why = "die Present-Ereignisse des Fensters sind nicht wählbar";
       return false;
     }
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
@@ -166,6 +167,12 @@ class XPresentPresenter : public Presenter {
   }
 
   const char* name() const override { return "X Present"; }
+
+  std::string untied() const override {
+    if (!compositorOwned_) return {};
+    return "ein Compositor besitzt _NET_WM_CM_S" + std::to_string(screenNumber_) +
+           ": das Bild wird in ein Fenster kopiert, das er später zeigt";
+  }
 
   uint64_t lastFrame() override { return ledger_.lastRequested(); }
 
@@ -218,7 +225,7 @@ class XPresentPresenter : public Presenter {
     auto* done = reinterpret_cast<const xcb_present_complete_notify_event_t*>(e);
     if (done->kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP) return;
     if (done->mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
-      ledger_.skipped(done->serial);
+      ledger_.skipped(done->serial, done->msc);
       return;
     }
     // The mapping is taken afresh at each report: the two clocks drift apart
@@ -226,7 +233,7 @@ class XPresentPresenter : public Presenter {
     offset_ = MeasureMonotonicMinusRaw();
     FrameTiming timing = FrameTiming::Flip;
     if (done->mode != XCB_PRESENT_COMPLETE_MODE_FLIP && compositorOwned_) timing = FrameTiming::Copy;
-    ledger_.shown(done->serial, FrameShown{UstToCounter(done->ust, offset_), timing});
+    ledger_.shown(done->serial, FrameShown{UstToCounter(done->ust, offset_), timing}, done->msc);
   }
 
   // Waits until pixmap i is idle, taking events meanwhile; false when the
@@ -293,6 +300,7 @@ class XPresentPresenter : public Presenter {
   int rowsPerRequest_ = 1;
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   bool compositorOwned_ = false;
+  int screenNumber_ = 0;
   static constexpr int64_t kCompositorAskNs = 250000000;
   int64_t compositorAskedAt_ = 0;
   int64_t offset_ = 0;
