@@ -70,6 +70,50 @@ INSTANTIATE_TEST_SUITE_P(
         LedgerCase{"FrameZeroIsNoFrame", 1, {{0, false, 50}}, 1, std::nullopt, 0, true}),
     [](const auto& info) { return CaseName(info.param.name); });
 
+// A compositor's report: the frame shows at the first blank at or after the
+// composition that took it in; a report that cannot be that frame's gives
+// nothing (Wine reports zeros).
+struct CompositionCase {
+  const char* name;
+  tk::CompositionReport report;
+  int64_t handedOver, now;
+  std::optional<int64_t> shown;
+};
+void PrintTo(const CompositionCase& c, std::ostream* os) { *os << c.name; }
+
+class Composition : public ::testing::TestWithParam<CompositionCase> {};
+
+TEST_P(Composition, ShowsAtTheFirstBlankAfterIt) {
+  const CompositionCase& c = GetParam();
+  EXPECT_EQ(tk::DisplayedAfterComposition(c.report, c.handedOver, c.now), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Composition,
+    ::testing::Values(CompositionCase{"BlankBeforeComposition", {1000, 100, 1050}, 1010, 1060, 1100},
+                      CompositionCase{"BlankAfterComposition", {1100, 100, 1050}, 1010, 1060, 1100},
+                      CompositionCase{"ComposedAtTheBlank", {1000, 100, 1000}, 990, 1005, 1000},
+                      CompositionCase{"BlanksAgo", {700, 100, 1050}, 1010, 1060, 1100},
+                      CompositionCase{"BlankFarAhead", {1300, 100, 1050}, 1010, 1060, 1100},
+                      CompositionCase{"WineZeros", {0, 0, 0}, 1010, 1060, std::nullopt},
+                      CompositionCase{"NoPeriod", {1000, 0, 1050}, 1010, 1060, std::nullopt},
+                      CompositionCase{"ComposedBeforeTheFrame", {1000, 100, 1005}, 1010, 1060, std::nullopt},
+                      CompositionCase{"ComposedInTheFuture", {1000, 100, 1500}, 1010, 1060, std::nullopt}),
+    [](const auto& info) { return CaseName(info.param.name); });
+
+TEST(FrameLedger, LogsEachReportWithItsCount) {
+  FrameLedger ledger;
+  for (int i = 0; i < 3; ++i) ledger.request();
+  ledger.shown(1, FrameShown{100, FrameTiming::Flip}, 7);
+  ledger.skipped(2, 8);
+  ledger.shown(3, FrameShown{300, FrameTiming::Copy}, 8);
+  ASSERT_EQ(ledger.completions().size(), 3u);
+  EXPECT_EQ(ledger.completions()[0].msc, 7u);
+  EXPECT_TRUE(ledger.completions()[1].skipped);
+  EXPECT_EQ(ledger.completions()[2].when.timing, FrameTiming::Copy);
+  EXPECT_EQ(ledger.completions()[2].msc, 8u);
+}
+
 TEST(FrameTimingNames, AreTheRecordsWords) {
   EXPECT_EQ(tk::FrameTimingName(FrameTiming::Flip), "flip");
   EXPECT_EQ(tk::FrameTimingName(FrameTiming::Copy), "copy");

@@ -18,6 +18,17 @@ std::string_view FrameTimingName(FrameTiming timing) {
   return "unsynced";
 }
 
+std::optional<int64_t> DisplayedAfterComposition(const CompositionReport& r, int64_t handedOver, int64_t now) {
+  if (r.period <= 0 || r.vblank <= 0 || r.composed <= 0) return std::nullopt;
+  if (r.composed < handedOver || r.composed > now) return std::nullopt;
+  // The blank may be reported before or after the composition.
+  int64_t blanks =
+      r.composed > r.vblank ? (r.composed - r.vblank + r.period - 1) / r.period : -((r.vblank - r.composed) / r.period);
+  int64_t shown = r.vblank + blanks * r.period;
+  if (shown > now + 2 * r.period) return std::nullopt;
+  return shown;
+}
+
 void FrameLedger::log(const FrameCompletion& c) {
   log_.push_back(c);
   while (log_.size() > kLogged) log_.pop_front();

@@ -38,6 +38,19 @@ struct FrameCompletion {
   bool skipped = false;
 };
 
+// A compositor's report of the composition that took a frame in, on the
+// counter: the time of a vertical blank, the refresh period, when it
+// composed. The frame is on the screen at the first vertical blank at or
+// after the composition. Nothing where the report cannot be that frame's:
+// a period or a blank of zero, a composition before the frame was handed
+// over, or one further than two periods after now.
+struct CompositionReport {
+  int64_t vblank = 0;
+  int64_t period = 0;
+  int64_t composed = 0;
+};
+std::optional<int64_t> DisplayedAfterComposition(const CompositionReport& report, int64_t handedOver, int64_t now);
+
 class FrameLedger {
  public:
   // Numbers the next frame handed to the display (from 1 on).

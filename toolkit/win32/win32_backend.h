@@ -10,17 +10,18 @@
 //                   waitable timer until 2 ms before a deadline, then polling
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
-
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/win32/dwm_clock.h"
 #include "toolkit/win32/win32_text.h"
+#include "toolkit/win32/windows_api.h"
 
 namespace tk {
 
@@ -54,6 +55,12 @@ class Win32Backend : public Backend {
   // and a look at the message queue (under Wine the drawing reaches the X
   // server only at the thread's next message wait).
   void present(const Bitmap& frame, Rect area) override;
+  // Where DWM gives frame times (dwm_clock.h), a frame is shown at the
+  // vertical blank after the composition that took it in (composed); where
+  // not, when present returned (unsynced).
+  uint64_t lastFrame() override { return frames_; }
+  std::optional<FrameShown> frameShown(uint64_t frame) override;
+  int64_t nextFrameReport() override;
 
   void beep() override;  // MessageBeep(0)
   // MessageBoxA with one OK button, no icon, centred, titled with the
@@ -73,6 +80,9 @@ class Win32Backend : public Backend {
   HWND window() const { return window_; }
   GdiTextRenderer& text() { return text_; }
   bool highResolutionTimer() const { return highResolutionTimer_; }
+  // What DWM's calls returned when the window opened ("" before).
+  std::string dwmProbe() const { return dwm_ ? dwm_->probe() : std::string(); }
+  bool dwmTimes() const { return dwm_ && dwm_->on(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -96,6 +106,9 @@ class Win32Backend : public Backend {
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;
   int copyW_ = 0, copyH_ = 0;
+  uint64_t frames_ = 0;  // frames presented
+  int64_t presentedAt_ = 0;
+  std::unique_ptr<DwmClock> dwm_;
 };
 
 }  // namespace tk
