@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <xcb/composite.h>
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
@@ -148,6 +149,12 @@ class XPresentPresenter : public Presenter {
     rowsPerRequest_ = static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
     stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
     offset_ = MeasureMonotonicMinusRaw();
+    const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
+    if (composite && composite->present) {
+      Reply<xcb_composite_query_version_reply_t> v(
+          xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+      composite_ = v && (v->major_version > 0 || v->minor_version >= 2);
+    }
     compositorOwned_ = compositorRunning();
     compositorAskedAt_ = static_cast<int64_t>(SDL_GetPerformanceCounter());
     return true;
@@ -171,7 +178,7 @@ class XPresentPresenter : public Presenter {
   std::string untied() const override {
     if (!compositorOwned_) return {};
     return "ein Compositor besitzt _NET_WM_CM_S" + std::to_string(screenNumber_) +
-           ": das Bild wird in ein Fenster kopiert, das er später zeigt";
+           " und leitet das Fenster um: das Bild wird in ein Fenster kopiert, das er später zeigt";
   }
 
   uint64_t lastFrame() override { return ledger_.lastRequested(); }
@@ -196,12 +203,29 @@ class XPresentPresenter : public Presenter {
  private:
   bool broken() const { return !conn_ || xcb_connection_has_error(conn_.get()); }
 
+  // Whether a compositor shows the window from a copy: one owns the
+  // screen's _NET_WM_CM_Sn selection and keeps the window's top-level
+  // (the window, or the frame a window manager put it in) redirected. One
+  // that honours _NET_WM_BYPASS_COMPOSITOR unredirects it: Composite then
+  // has no pixmap to name for it.
   bool compositorRunning() {
     if (compositorSelection_ == XCB_ATOM_NONE) return false;
     xcb_connection_t* c = conn_.get();
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return false;
+    if (!composite_) return true;
+    xcb_window_t top = window_;
+    for (int depth = 0; depth < 16; ++depth) {
+      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+      if (!tree || tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) break;
+      top = tree->parent;
+    }
+    xcb_pixmap_t named = xcb_generate_id(c);
+    Reply<xcb_generic_error_t> error{xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, named))};
+    if (error) return false;
+    xcb_free_pixmap(c, named);
+    return true;
   }
 
   // Takes every Present event that has arrived, without waiting.
@@ -300,6 +324,7 @@ class XPresentPresenter : public Presenter {
   int rowsPerRequest_ = 1;
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   bool compositorOwned_ = false;
+  bool composite_ = false;  // the server's Composite can name a window's pixmap
   int screenNumber_ = 0;
   static constexpr int64_t kCompositorAskNs = 250000000;
   int64_t compositorAskedAt_ = 0;
