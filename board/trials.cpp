@@ -103,7 +103,7 @@ void TForm1::ShowLampPattern() {
   // The lamps are painted once the display shows them; the stamp is the
   // display's own time of that frame, and the window runs from there, so the
   // wait for the display never shortens it.
-  tk::QueryFrameShownCounter(state.OnsetStamp, state.OnsetTiming);
+  tk::queryFrameShownCounter(state.OnsetStamp, state.OnsetTiming);
   state.OnsetPending = false;
   if (Timer2->running()) {
     Timer2->setIntervalFrom(kResponseWindowMs, state.OnsetStamp);

@@ -51,7 +51,7 @@ bool QueryPerformanceCounter(int64_t& value) {
   return true;
 }
 
-bool QueryFrameShownCounter(int64_t& value, FrameTiming& timing) {
+bool queryFrameShownCounter(int64_t& value, FrameTiming& timing) {
   FrameShown shown = Application::instance().waitFrameShown();
   value = shown.counter;
   timing = shown.timing;
