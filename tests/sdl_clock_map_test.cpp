@@ -1,5 +1,5 @@
 // Mapping the display's UST onto the counter: the tightest pair of clock
-// reads gives the offset, and the counter really is the raw clock.
+// reads gives the offset, and SDL's counter is the raw clock in nanoseconds.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <time.h>
@@ -16,13 +16,13 @@ using tk::ClockPair;
 struct MapCase {
   const char* name;
   std::vector<ClockPair> pairs;
-  int64_t monotonicMinusRaw;
+  int64_t monotonicMinusCounter;
 };
 
 class ClockMap : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(ClockMap, TakesTheTightestPairAtItsMiddle) {
-  EXPECT_EQ(tk::MonotonicMinusRaw(GetParam().pairs), GetParam().monotonicMinusRaw);
+  EXPECT_EQ(tk::MonotonicMinusCounter(GetParam().pairs), GetParam().monotonicMinusCounter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,11 +58,11 @@ TEST(ClockMap, SdlsCounterIsTheRawMonotonicClockInNanoseconds) {
   EXPECT_LE(counter, after);
 }
 
-TEST(ClockMap, MeasuredOffsetMapsTheMonotonicClockOntoTheRawOne) {
-  int64_t offset = tk::MeasureMonotonicMinusRaw();
-  int64_t before = ReadNs(CLOCK_MONOTONIC_RAW);
+TEST(ClockMap, MeasuredOffsetMapsTheMonotonicClockOntoTheCounter) {
+  int64_t offset = tk::MeasureMonotonicMinusCounter();
+  int64_t before = static_cast<int64_t>(SDL_GetPerformanceCounter());
   int64_t mapped = ReadNs(CLOCK_MONOTONIC) - offset;
-  int64_t after = ReadNs(CLOCK_MONOTONIC_RAW);
+  int64_t after = static_cast<int64_t>(SDL_GetPerformanceCounter());
   // Within the reads' own spread, and a microsecond of drift since.
   EXPECT_GE(mapped, before - 1000);
   EXPECT_LE(mapped, after + 1000);

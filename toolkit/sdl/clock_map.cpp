@@ -1,5 +1,6 @@
 #include "toolkit/sdl/clock_map.h"
 
+#include <SDL.h>
 #include <time.h>
 
 #include <array>
@@ -14,24 +15,24 @@ int64_t ReadNs(clockid_t clock) {
 }
 }  // namespace
 
-int64_t MonotonicMinusRaw(std::span<const ClockPair> pairs) {
+int64_t MonotonicMinusCounter(std::span<const ClockPair> pairs) {
   const ClockPair* best = nullptr;
   for (const ClockPair& p : pairs)
-    if (!best || p.rawAfter - p.rawBefore < best->rawAfter - best->rawBefore) best = &p;
+    if (!best || p.counterAfter - p.counterBefore < best->counterAfter - best->counterBefore) best = &p;
   if (!best) return 0;
   // Halved separately so that no sum of two large counter values is formed.
-  int64_t middle = best->rawBefore + (best->rawAfter - best->rawBefore) / 2;
+  int64_t middle = best->counterBefore + (best->counterAfter - best->counterBefore) / 2;
   return best->monotonic - middle;
 }
 
-int64_t MeasureMonotonicMinusRaw() {
+int64_t MeasureMonotonicMinusCounter() {
   std::array<ClockPair, 5> pairs{};
   for (ClockPair& p : pairs) {
-    p.rawBefore = ReadNs(CLOCK_MONOTONIC_RAW);
+    p.counterBefore = static_cast<int64_t>(SDL_GetPerformanceCounter());
     p.monotonic = ReadNs(CLOCK_MONOTONIC);
-    p.rawAfter = ReadNs(CLOCK_MONOTONIC_RAW);
+    p.counterAfter = static_cast<int64_t>(SDL_GetPerformanceCounter());
   }
-  return MonotonicMinusRaw(pairs);
+  return MonotonicMinusCounter(pairs);
 }
 
 }  // namespace tk

@@ -80,6 +80,11 @@ class XPresentPresenter : public Presenter {
       return false;
     }
     xcb_connection_t* c = conn_.get();
+    // The display's times go onto the counter in nanoseconds (clock_map.h).
+    if (SDL_GetPerformanceFrequency() != 1000000000u) {
+      why = "der Zähler zählt nicht in Nanosekunden";
+      return false;
+    }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
     if (!ext || !ext->present) {
       why = "der X-Server hat die Present-Erweiterung nicht";
@@ -148,7 +153,7 @@ class XPresentPresenter : public Presenter {
     uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c)) * 4;
     rowsPerRequest_ = static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
     stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
-    offset_ = MeasureMonotonicMinusRaw();
+    offset_ = MeasureMonotonicMinusCounter();
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
     if (composite && composite->present) {
       Reply<xcb_composite_query_version_reply_t> v(
@@ -254,7 +259,7 @@ class XPresentPresenter : public Presenter {
     }
     // The mapping is taken afresh at each report: the two clocks drift apart
     // by up to half a millisecond a second while time is being slewed.
-    offset_ = MeasureMonotonicMinusRaw();
+    offset_ = MeasureMonotonicMinusCounter();
     FrameTiming timing = FrameTiming::Flip;
     if (done->mode != XCB_PRESENT_COMPLETE_MODE_FLIP && compositorOwned_) timing = FrameTiming::Copy;
     ledger_.shown(done->serial, FrameShown{UstToCounter(done->ust, offset_), timing}, done->msc);
