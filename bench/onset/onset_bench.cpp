@@ -12,6 +12,7 @@
 //
 // The forms are made as the program's start-up makes them; run it from a
 // copy in a directory of its own, since the profile file lands beside it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,7 @@
 #include "results/best_list_form.h"
 #include "toolkit/application.h"
 #include "toolkit/process.h"
+#include "toolkit/sdl/clock_map.h"
 #include "toolkit/sdl/sdl_backend.h"
 
 namespace {
@@ -89,7 +91,16 @@ int Run(const std::string& size, int trials, const std::string& file) {
     std::fprintf(stderr, "onset_bench: %s: %s\n", size.c_str(), played.failure.c_str());
     return 1;
   }
-  bool ok = bench::AppendSeries(file, "onset:" + size, ToMs(probe.onset())) &&
+  // The stamp against the UST it came from: how far apart the monotonic
+  // clock's offset to the counter comes out from one tightest pair to the
+  // next, read back to back (the mapping's own uncertainty).
+  std::vector<int64_t> offsets;
+  for (int i = 0; i < 1000; ++i) offsets.push_back(tk::MeasureMonotonicMinusCounter());
+  std::sort(offsets.begin(), offsets.end());
+  std::vector<int64_t> mapping;
+  for (int64_t o : offsets) mapping.push_back(std::llabs(o - offsets[offsets.size() / 2]));
+  bool ok = bench::AppendSeries(file, "mapping:" + size, ToMs(mapping)) &&
+            bench::AppendSeries(file, "onset:" + size, ToMs(probe.onset())) &&
             bench::AppendSeries(file, "release:" + size, ToMs(played.release)) &&
             bench::AppendSeries(file, "late:" + size, ToMs(probe.timerLate())) &&
             bench::AppendSeries(file, "completion:" + size, ToMs(probe.completion())) &&
@@ -126,6 +137,10 @@ int Report(const std::string& file, const std::vector<std::string>& sizes) {
     }
     std::printf("%s (%zu onsets, %zu releases): %s\n", size.c_str(), o.size(), r.size(),
                 Figures(o, r, l, c, n).c_str());
+    auto m = bench::ReadSeries(file, "mapping:" + size);
+    if (!m.empty())
+      std::printf("%s: UST to counter, offset from its median over %zu mappings: median %.1f us, p99 %.1f us\n",
+                  size.c_str(), m.size(), bench::Median(m) * 1000, bench::Percentile(m, 99) * 1000);
     onset.insert(onset.end(), o.begin(), o.end());
     release.insert(release.end(), r.begin(), r.end());
     late.insert(late.end(), l.begin(), l.end());
