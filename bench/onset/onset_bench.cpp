@@ -139,8 +139,8 @@ int Report(const std::string& file, const std::vector<std::string>& sizes) {
                 Figures(o, r, l, c, n).c_str());
     auto m = bench::ReadSeries(file, "mapping:" + size);
     if (!m.empty())
-      std::printf("%s: UST to counter, offset from its median over %zu mappings: median %.1f us, p99 %.1f us\n",
-                  size.c_str(), m.size(), bench::Median(m) * 1000, bench::Percentile(m, 99) * 1000);
+      std::printf("%s: UST to counter, offset from its median over %zu mappings: median %.0f ns, p99 %.0f ns\n",
+                  size.c_str(), m.size(), bench::Median(m) * 1e6, bench::Percentile(m, 99) * 1e6);
     onset.insert(onset.end(), o.begin(), o.end());
     release.insert(release.end(), r.begin(), r.end());
     late.insert(late.end(), l.begin(), l.end());
