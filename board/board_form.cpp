@@ -88,6 +88,9 @@ void TForm1::FormCreate() {
   // A termination request from outside ends the program the way Escape does,
   // so the run's average still reaches the best list.
   application().OnTerminateRequest = [this] { EscapeProgram(); };
+  // The controls show the model whenever anything is painted: no handler
+  // shows it by hand.
+  application().OnBeforePaint = [this] { ShowState(); };
 
   tk::ScreenInfo screen = tk::Screen();
   setBounds(0, 0, screen.width, screen.height);
@@ -126,15 +129,20 @@ void TForm1::FormCreate() {
   LumoFade1->setPicFrom(*PlainPicture);
   LumoFade1->setPicTo(*ScenePicture);
 
-
-  rotd->setLeft(state.BoardLeft + 150), rotd->setTop(state.BoardTop + 3);
-  gruen->setLeft(state.BoardLeft + 474), gruen->setTop(state.BoardTop + 3);
-  gelb1->setLeft(state.BoardLeft + 103), gelb1->setTop(state.BoardTop + 108);
-  gelb2->setLeft(state.BoardLeft + 305), gelb2->setTop(state.BoardTop + 106);
-  gelb3->setLeft(state.BoardLeft + 513), gelb3->setTop(state.BoardTop + 110);
-  Label1->setLeft((ClientWidth() - 69) / 2 + 2), Label1->setTop(state.BoardTop + 285);
-  Label2->setLeft((ClientWidth() - 69) / 2 + 2), Label2->setTop(state.BoardTop + 305);
-  ShowState();
+  rotd->setLeft(state.BoardLeft + 150);
+  rotd->setTop(state.BoardTop + 3);
+  gruen->setLeft(state.BoardLeft + 474);
+  gruen->setTop(state.BoardTop + 3);
+  gelb1->setLeft(state.BoardLeft + 103);
+  gelb1->setTop(state.BoardTop + 108);
+  gelb2->setLeft(state.BoardLeft + 305);
+  gelb2->setTop(state.BoardTop + 106);
+  gelb3->setLeft(state.BoardLeft + 513);
+  gelb3->setTop(state.BoardTop + 110);
+  Label1->setLeft((ClientWidth() - 69) / 2 + 2);
+  Label1->setTop(state.BoardTop + 285);
+  Label2->setLeft((ClientWidth() - 69) / 2 + 2);
+  Label2->setTop(state.BoardTop + 305);
 
   nam->setLeft((Width() - 113) / 2 + 2);
   nam->setTop(state.BoardTop + 157);
@@ -194,6 +202,7 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormDestroy() {
+  application().OnBeforePaint = nullptr;
   brush.Pattern = nullptr;
   ProfileIni.reset();
   ScenePicture.reset();
@@ -209,7 +218,6 @@ void TForm1::Timer1Timer(tk::Timer*) {
     LumoFade1->Blend();
     state.BoardFlags.EntryOpen = true;
     state.EntryShown = true;
-    ShowState();
     return;
   }
   // The phase-1 steps run once: after them the fade control and the plain
@@ -237,7 +245,6 @@ void TForm1::RunPhaseOneSteps() {
   if (application().Terminated()) return;
   AwaitPedalsUp();
   state.AverageShown = true;
-  ShowState();
   Timer1->OnTimer = [this](tk::Timer* t) { LampOnset(t); };
   state.BoardReady = true;
 }

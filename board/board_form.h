@@ -5,6 +5,11 @@
 //   board_form.cpp - the form: its controls, the screen and its phases
 //   trials.cpp     - the reaction trial controller (pedals, lamps, timing, scores)
 //   keyboard.cpp   - the keyboard: Escape, the best list on B, the nickname entry
+//
+// Names: the model, the controls and the handlers keep the names the program
+// has always given them (state, Timer1, rotd, FormKeyUp, ...); what the
+// toolkit or the start-up calls is camelCase (onCreate, attachBestList);
+// private data ends in an underscore.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,7 @@
 
 #include "board/board_state.h"
 #include "board/trial_report.h"
+#include "board/trial_rules.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/control.h"
@@ -25,9 +31,6 @@
 class TLumoFade;
 class TForm3;
 
-// The characters the entry accepts (after upper-casing, a blank stored as 0xB7).
-bool InEntryCharSet(unsigned char c);
-
 class TForm1 : public tk::Form {
  public:
   // CounterFrequency: ticks a second of the high-resolution counter, which
@@ -37,7 +40,7 @@ class TForm1 : public tk::Form {
 
   // The best list the board opens on B; the main block attaches it once it
   // has created it.
-  void attachBestList(TForm3& list) { Form3 = &list; }
+  void attachBestList(TForm3& list) { bestList_ = &list; }
   // Whoever is told of each decided trial (a record the user asked for);
   // without one the board reports nothing.
   void reportTrialsTo(TrialReport* report) { trialReport_ = report; }
@@ -65,19 +68,18 @@ class TForm1 : public tk::Form {
   void Timer1Timer(tk::Timer* Sender);
   void Timer2Timer(tk::Timer* Sender);
 
-  // The trial controller.
+  // The trial controller: each handler calls its rule (trial_rules.h).
   void PedalMessage(tk::Msg& Msg, bool& Handled);
   void ArmTrial();
   void LampOnset(tk::Timer* Sender);
-  void ShowLampPattern();
+  void ShowLampPattern();  // paints the lamps lit at the onset, then stamps it
   void LeftPedalUp();
   void RightPedalUp();
   void PedalsUp();
-  void MeasureReaction();
-  void TrialError();
-  void ScoreResult(int64_t value);
+  // The window has the keyboard back: a trial under way is void, the board
+  // ready again once both pedals are up.
+  void KeyboardRegained();
   void AwaitPedalsUp();
-  void HideYellows();
   void AlertBeep();
 
   // The keyboard.
@@ -88,6 +90,7 @@ class TForm1 : public tk::Form {
   void EscapeProgram();
 
   // Brings the controls up to the model: every lamp, label and entry field.
+  // The application calls it before anything is painted (OnBeforePaint).
   void ShowState();
 
   void onCreate() override { FormCreate(); }
@@ -101,10 +104,12 @@ class TForm1 : public tk::Form {
   void ComposeTitle();
   void RunPhaseOneSteps();
   void HoldBoard();
+  // Carries out a rule's step: the new state, the timers, the beep, the report.
+  void Apply(trial::Step step);
   // Tells the listener, if any, how the trial just decided went.
-  void ReportTrial(TrialOutcome outcome, std::optional<int64_t> reactionUs = std::nullopt);
+  void ReportTrial(const DecidedTrial& trial);
 
-  TForm3* Form3 = nullptr;
+  TForm3* bestList_ = nullptr;
   TrialReport* trialReport_ = nullptr;
 
  public:
@@ -113,9 +118,6 @@ class TForm1 : public tk::Form {
   std::unique_ptr<tk::Picture> PlainPicture;
   std::unique_ptr<tk::Picture> ScenePicture;
 };
-
-// The character a key types, as Windows-1252 bytes (0xA0 for none).
-std::string KeyToChar(uint16_t vk);
 
 // The random parts of a trial: its pattern (1 .. 7) and its wait (100 .. 3500 ms).
 uint8_t DrawLampPattern();

@@ -42,6 +42,9 @@ struct BoardState {
   // Set while ShowLampPattern waits for its lamps to reach the screen: a
   // release handled then cannot be a reaction to them.
   bool OnsetPending = false;
+  // The response window is open (Timer2 runs): from the lamps' onset until
+  // the trial is decided or the window ends.
+  bool ResponseWindowOpen = false;
   // The best list is open over the board: pedal events are not acted on.
   bool BestListShown = false;
 

@@ -18,19 +18,17 @@ std::string WithByteAt(std::string text, size_t position, unsigned char c) {
   return text;
 }
 
-}  // namespace
-
+// The characters the entry accepts (after upper-casing, a blank stored as 0xB7).
 bool InEntryCharSet(unsigned char c) {
   return c == 0x21 || (c >= 0x2C && c <= 0x2E) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
          c == kStoredBlank || c == 0xC4 || c == 0xD6 || c == 0xDC;
 }
 
-std::string KeyToChar(uint16_t vk) { return tk::KeyToChar(vk); }
+}  // namespace
 
 void TForm1::FormKeyUp(uint16_t& Key) {
   tk::SetActiveWindow(*this);
   state.NameTaken = false;
-  ShowState();
   if (Key == tk::VK_ESCAPE) {
     EscapeProgram();
     return;
@@ -46,7 +44,6 @@ void TForm1::FormKeyUp(uint16_t& Key) {
     RemoveLastCharacter();
   else
     AddCharacter(Key);
-  ShowState();
 }
 
 void TForm1::EscapeProgram() {
@@ -60,7 +57,7 @@ void TForm1::OpenBestList() {
   tk::ShowCursor(false);
   // No pedal event is acted on while the list shows.
   state.BestListShown = true;
-  bool deleted = Form3->ShowBestList(state.Nickname, state.CurrentAverage);
+  bool deleted = bestList_->ShowBestList(state.Nickname, state.CurrentAverage);
   state.BestListShown = false;
   tk::ShowCursor(true);
   if (deleted)
@@ -77,7 +74,6 @@ void TForm1::CompleteEntry() {
     state.Code = EmptyField;
     state.Nickname = EmptyField;
     state.EntryCount = 0;
-    ShowState();
     AlertBeep();
     return;
   }
@@ -86,9 +82,8 @@ void TForm1::CompleteEntry() {
   if (stored.empty()) RegisterCode(*ProfileIni, state.Nickname, state.Code);
   ++state.Phase;
   state.EntryShown = false;
-  ShowState();
-  Form3->PlayerEntered(state.Nickname);
-  Timer1Timer(nullptr);
+  bestList_->PlayerEntered(state.Nickname);
+  RunPhaseOneSteps();  // the fade from the title to the board
 }
 
 void TForm1::RemoveLastCharacter() {
@@ -101,14 +96,14 @@ void TForm1::RemoveLastCharacter() {
 }
 
 void TForm1::AddCharacter(uint16_t Key) {
-  std::string typed = tk::AnsiUpperCase(KeyToChar(Key));
+  std::string typed = tk::AnsiUpperCase(tk::KeyToChar(Key));
   // A key that types NUL gives no byte to test: ignored like any byte
   // outside the entry's characters.
   if (typed.empty()) return;
   auto c = static_cast<unsigned char>(typed[0]);
   if (c == ' ') {
     if (state.EntryCount == 0) {
-      tk::MessageBeep(0);  // the nickname may not start with a blank
+      AlertBeep();  // the nickname may not start with a blank
       return;
     }
     c = kStoredBlank;

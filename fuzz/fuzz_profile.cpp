@@ -1,6 +1,7 @@
 // A damaged profile file: reading it never crashes and agrees with the text in
 // memory; an edit changes the bytes of its own entry only, reads back, and
-// the file written is the edited text.
+// the file written is the edited text (in the file's own encoding, or the
+// file is refused and kept when it would not come back byte for byte).
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,8 +16,10 @@
 
 #include "store/profile_names.h"
 #include "store/profile_rows.h"
+#include "toolkit/ini_encoding.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/ini_text.h"
+#include "toolkit/types.h"
 
 namespace {
 
@@ -89,10 +92,14 @@ void CheckLocal(std::string_view before, std::string_view after) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string& path = FilePath();
-  Store(path, text);
+  Store(path, bytes);
   tk::IniFile ini(path);
+  const tk::ini_encoding::Encoding encoding = tk::ini_encoding::Of(bytes);
+  const tk::ini_encoding::Decoded decoded = tk::ini_encoding::Decode(bytes, encoding);
+  const std::string_view text = decoded.text;
+  if (decoded.exact && tk::ini_encoding::Encode(text, encoding) != bytes) std::abort();
 
   for (const Probe& p : kProbes)
     if (ini.ReadString(p.section, p.key, "\x01") != tk::ini_text::find(text, p.section, p.key).value_or("\x01"))
@@ -115,7 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const Probe& chosen = kProbes[size % std::size(kProbes)];
-  ini.WriteString(chosen.section, chosen.key, value);
-  if (Load(path) != tk::ini_text::set(text, chosen.section, chosen.key, value)) std::abort();
+  bool refused = false;
+  try {
+    ini.WriteString(chosen.section, chosen.key, value);
+  } catch (const tk::Error&) {
+    refused = true;
+  }
+  if (refused) {
+    if (decoded.exact || Load(path) != bytes) std::abort();
+  } else if (Load(path) !=
+             tk::ini_encoding::Encode(tk::ini_text::set(text, chosen.section, chosen.key, value), encoding)) {
+    std::abort();
+  }
   return 0;
 }

@@ -225,6 +225,56 @@ TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
   EXPECT_EQ(FileRows(run), expected);
 }
 
+// --- a key released right behind the one that closes the list ---
+
+// X closes the list; a second key is released in the same moment (both
+// queued in one poll) or a millisecond later. Either way the second key
+// belongs to the board, which is active again once the list has closed.
+struct BehindCase {
+  const char* label;
+  int vk;
+  const char* typed;
+  double gapMs;
+  bool programEnds;  // otherwise the list is open again
+};
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.label; }
+
+class KeyBehindTheClosingKey : public OpenedList, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(KeyBehindTheClosingKey, GoesToTheBoard) {
+  const BehindCase& c = GetParam();
+  create(kOthers);
+  State().CurrentAverage = 250;
+  openAt(100);
+  run.advanceTo(200);
+  ASSERT_TRUE(List().Visible());
+  run.backend.tapAt(300, kX, "x", 50);
+  run.backend.tapAt(300 + c.gapMs, c.vk, c.typed, 50);
+  run.advanceTo(1000);
+  if (c.programEnds) {
+    EXPECT_TRUE(run.backend.programEnded());
+  } else {
+    ASSERT_FALSE(run.backend.programEnded());
+    EXPECT_TRUE(List().Visible());
+    EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
+    run.keyAt(1100, kX);
+    run.advanceTo(1300);
+    EXPECT_FALSE(List().Visible());
+    run.backend.terminateAt(1400);
+  }
+  run.finish();
+  // Whichever way it ended, the final average is entered once.
+  EXPECT_EQ(rowsWithTime(FileRows(run), "250"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyBehindTheClosingKey,
+                         ::testing::Values(BehindCase{"EscapeInTheSamePollEndsTheProgram", tk::VK_ESCAPE, "", 0, true},
+                                           BehindCase{"EscapeAMillisecondLaterEndsTheProgram", tk::VK_ESCAPE, "", 1,
+                                                      true},
+                                           BehindCase{"BInTheSamePollOpensTheListAgain", kB, "b", 0, false},
+                                           BehindCase{"BAMillisecondLaterOpensTheListAgain", kB, "b", 1, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // --- shutdown without an opening ---
 
 struct ShutdownCase {

@@ -418,6 +418,175 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeasuredTime,
                                            RoundingCase{"HalfToEvenUp", 251.5, "252"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The response window's tick can come late (a busy machine, the emulator's
+// timers). A release is judged by its measured time all the same: past
+// 999 ms it is a miss, whatever the timer did.
+struct LateCase {
+  const char* name;
+  double afterMs;
+  const char* shown;
+  TrialOutcome outcome;
+};
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class DecidedTrials : public TrialReport {
+ public:
+  void trialDecided(const DecidedTrial& trial) override { trials.push_back(trial); }
+  std::vector<DecidedTrial> trials;
+};
+
+class ReleaseWithTheWindowsTickHeldBack : public TrialsTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(ReleaseWithTheWindowsTickHeldBack, IsJudgedByItsMeasuredTime) {
+  const LateCase& c = GetParam();
+  DecidedTrials decided;
+  Board().reportTrialsTo(&decided);
+  // Hold patterns pass until one asks for a release.
+  for (int i = 0; i < 40 && State().LampPattern != 1 && State().LampPattern != 2; ++i) {
+    if (i > 0) {
+      run.advanceBy(1100);
+      run.releaseLeft();
+      run.releaseRight();
+      run.advanceBy(200);
+    }
+    run.pressBothPedals();
+    ASSERT_TRUE(run.advanceToOnset());
+  }
+  const int pattern = State().LampPattern;
+  ASSERT_TRUE(pattern == 1 || pattern == 2);
+  const uint32_t total = State().TotalMs, count = State().TrialCount;
+  const int beeps = run.backend.beeps();
+  const size_t before = decided.trials.size();
+  const double onset = run.onsetMs();
+  Board().Timer2->setInterval(3000);  // the tick is held back past the release
+  run.advanceTo(onset + c.afterMs);
+  if (pattern == 1)
+    run.releaseLeft();
+  else
+    run.releaseRight();
+  run.advanceTo(onset + c.afterMs + 10);
+  EXPECT_EQ(State().Display, c.shown);
+  EXPECT_FALSE(Board().Timer2->running());
+  const bool hit = c.outcome == TrialOutcome::Hit;
+  EXPECT_EQ(State().GreenLit, hit);
+  EXPECT_EQ(State().RedLit, !hit);
+  EXPECT_EQ(State().TrialCount, count);
+  EXPECT_EQ(State().TotalMs, total + 999u);  // a hit of 999 ms, or an error's 999
+  EXPECT_EQ(run.backend.beeps(), beeps + (hit ? 0 : 1));
+  ASSERT_EQ(decided.trials.size(), before + 1);
+  EXPECT_EQ(decided.trials.back().outcome, c.outcome);
+  EXPECT_EQ(decided.trials.back().reactionUs.has_value(), hit);
+  // The held-back tick, when it comes, finds the trial decided.
+  run.advanceTo(onset + 3500);
+  EXPECT_EQ(run.backend.beeps(), beeps + (hit ? 0 : 1));
+  EXPECT_EQ(decided.trials.size(), before + 1);
+  run.releaseLeft();
+  run.releaseRight();
+  run.advanceBy(200);
+  Board().reportTrialsTo(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseWithTheWindowsTickHeldBack,
+                         ::testing::Values(LateCase{"JustInsideIsAHit", 999.4, "999", TrialOutcome::Hit},
+                                           LateCase{"RoundedPastTheWindowIsAMiss", 999.6, "Fehler",
+                                                    TrialOutcome::Miss},
+                                           LateCase{"WellPastTheWindowIsAMiss", 1005, "Fehler", TrialOutcome::Miss}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another window takes the keyboard while both pedals are down; the pedals
+// are lifted there (no key event reaches the board) and the player comes
+// back. A trial still undecided then is void: no score, no record line. The
+// board is ready again, all lamps out, and the next trial plays normally.
+// What happened while the keyboard was away stays: a window that ran out
+// then was decided then.
+enum class Away { BeforeTheLamps, UnderTheLamps, AfterTheDecision, PastTheWindow };
+struct FocusCase {
+  const char* name;
+  Away away;
+  bool pedalsHeldAtReturn;  // pressed again (or held) while away
+  bool voided;
+};
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyboardAwayMidTrial : public TrialsTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KeyboardAwayMidTrial, VoidsAnUndecidedTrialAndReadiesTheBoard) {
+  const FocusCase& c = GetParam();
+  DecidedTrials decided;
+  Board().reportTrialsTo(&decided);
+  const uint32_t total = State().TotalMs, count = State().TrialCount, average = State().CurrentAverage;
+  const int beeps = run.backend.beeps();
+  run.pressBothPedals();
+  double awayAt = run.now() + 50;  // every wait is 100 ms at the least
+  if (c.away != Away::BeforeTheLamps) {
+    ASSERT_TRUE(run.advanceToOnset());
+    const int pattern = State().LampPattern;
+    awayAt = run.onsetMs() + 100;
+    if (c.away == Away::AfterTheDecision) {
+      run.advanceTo(awayAt);
+      if (pattern == 1) run.releaseLeft();
+      if (pattern == 2) run.releaseRight();
+      awayAt = run.onsetMs() + 1100;  // a hold pattern passes at the window's end
+    }
+  }
+  run.advanceTo(awayAt);
+  ASSERT_EQ(State().TrialCount, count + 1);
+  // The keyboard is elsewhere: the pedals go up without a word to the board.
+  run.backend.setPhysicalKey(tk::VK_LCONTROL, c.pedalsHeldAtReturn);
+  run.backend.setPhysicalKey(tk::VK_RCONTROL, c.pedalsHeldAtReturn);
+  const double back = awayAt + (c.away == Away::PastTheWindow ? 1500 : 30);
+  run.backend.focusGainedAt(back);
+  run.advanceTo(back + 10);
+  const bool yellow = State().YellowLit[0] || State().YellowLit[1] || State().YellowLit[2];
+  EXPECT_FALSE(yellow || State().GreenLit || State().RedLit) << "a lamp of the old trial is still lit";
+  EXPECT_FALSE(Board().gruen->Visible());
+  EXPECT_FALSE(Board().Timer1->running());
+  EXPECT_FALSE(Board().Timer2->running());
+  if (c.voided) {
+    EXPECT_EQ(State().TrialCount, count);
+    EXPECT_EQ(State().TotalMs, total);
+    EXPECT_EQ(State().CurrentAverage, average);
+    EXPECT_EQ(decided.trials.size(), 0u);
+    EXPECT_EQ(run.backend.beeps(), beeps);
+  } else {
+    EXPECT_EQ(decided.trials.size(), 1u);
+  }
+  if (c.pedalsHeldAtReturn) {
+    // Held pedals arm nothing: the next trial starts from both up.
+    EXPECT_TRUE(State().BoardFlags.TrialArmed);
+    run.advanceBy(2000);
+    EXPECT_FALSE(State().BoardFlags.WaitingForLamps);
+    run.releaseLeft();
+    run.releaseRight();
+    run.advanceBy(20);
+  }
+  EXPECT_FALSE(State().BoardFlags.TrialArmed) << "the board is not ready";
+  const size_t before = decided.trials.size();
+  const uint32_t countBefore = State().TrialCount;
+  TrialRecord next = PlayTrial(run, Expected);
+  ASSERT_EQ(decided.trials.size(), before + 1);
+  if (next.pattern <= 2) {
+    EXPECT_EQ(next.label1, "250");
+    EXPECT_EQ(decided.trials.back().outcome, TrialOutcome::Hit);
+    EXPECT_EQ(State().TrialCount, countBefore + 1);
+  } else {
+    EXPECT_EQ(next.label1, "- - -");
+    EXPECT_EQ(decided.trials.back().outcome, TrialOutcome::HoldPassed);
+    EXPECT_EQ(State().TrialCount, countBefore);
+  }
+  Board().reportTrialsTo(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardAwayMidTrial,
+    ::testing::Values(FocusCase{"BeforeTheLampsPedalsUp", Away::BeforeTheLamps, false, true},
+                      FocusCase{"BeforeTheLampsPedalsHeld", Away::BeforeTheLamps, true, true},
+                      FocusCase{"UnderTheLampsPedalsUp", Away::UnderTheLamps, false, true},
+                      FocusCase{"UnderTheLampsPedalsHeld", Away::UnderTheLamps, true, true},
+                      FocusCase{"AfterTheDecisionPedalsUp", Away::AfterTheDecision, false, false},
+                      FocusCase{"WindowRanOutWhileAwayStaysDecided", Away::PastTheWindow, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   run.tapKey('B', "b");  // the list opens at the release of B
   run.advanceBy(200);
@@ -442,6 +611,28 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
     EXPECT_FALSE(r.greenLit);
     EXPECT_EQ(r.beeps, 0);
   }
+}
+
+// Both pedals pressed in the very moment a key closes the list (queued in
+// the same poll): the board is active again once the list has closed, so
+// the press arms a trial as any press on the ready board does.
+TEST_F(TrialsTest, PedalsPressedRightBehindTheListsClosingKeyArmATrial) {
+  run.tapKey('B', "b");
+  run.advanceBy(200);
+  ASSERT_TRUE(List().Visible());
+  double closing = run.now() + 20;
+  run.tapKey('X', "x");  // released at closing
+  run.backend.keyDownAt(closing, tk::VK_LCONTROL);
+  run.backend.keyDownAt(closing, tk::VK_RCONTROL);
+  run.advanceTo(closing + 5);
+  EXPECT_FALSE(List().Visible());
+  EXPECT_TRUE(State().BoardFlags.WaitingForLamps);
+  EXPECT_TRUE(Board().Timer1->running());
+  EXPECT_EQ(State().TrialCount, 2u);
+  ASSERT_TRUE(run.advanceToOnset());
+  run.releaseLeft();
+  run.releaseRight();
+  run.advanceBy(1200);
 }
 
 // A pedal released with no trial armed (both pedals went down while the best

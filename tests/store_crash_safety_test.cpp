@@ -1,5 +1,7 @@
 // A writer killed at random moments never leaves a torn profile: after every
-// kill the file is exactly one of the complete states the writes pass through.
+// kill the file is exactly one of the complete states the writes pass through,
+// and the next save removes the temporaries killed writers left, and nothing
+// else.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,13 +32,26 @@ std::string NameOf(int content, int row) {
   return content == 0 ? "01.01.2024  AAAA" + std::to_string(row) : "31.12.2025  BBBB" + std::to_string(row);
 }
 
-// The name a write gives its temporary: the file's name, a point, six letters.
+// The name a save gives its temporary: the file's name, ".save-", eight
+// letters or digits, ".tmp".
 bool IsTemporaryName(const std::string& name) {
-  const std::string prefix = "Ampelwache.ini.";
-  return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
-         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+  const std::string prefix = "Ampelwache.ini.save-", suffix = ".tmp";
+  return name.size() == prefix.size() + 8 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix) &&
+         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end() - static_cast<long>(suffix.size()),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
+
+// Files beside the profile that look like a save's temporary but are not
+// one, and so must stay.
+const char* const kForeignFiles[] = {
+    "Ampelwache.ini.ABC123",               // another program's temporary of the file
+    "Ampelwache.ini.save-ABCDEFG.tmp",     // seven letters
+    "Ampelwache.ini.save-ABCDEFGHI.tmp",   // nine
+    "Ampelwache.ini.save-ABCD-FGH.tmp",    // not a letter
+    "Ampelwache.ini.save-ABCDEFGH.tmp~",   // an editor's copy of one
+    "Other.ini.save-ABCDEFGH.tmp",         // another file's
+    "Ampelwache.ini.lock.save-ABCDEFGH.tmp",
+};
 
 // One pass: the whole list of one content, row by row, the time first.
 void SaveList(tk::IniFile& ini, int content) {
@@ -69,6 +84,14 @@ TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
 
   std::mt19937 rng(424242);
   std::uniform_int_distribution<int> delayUs(0, 15000);  // about one pass of 40 writes;
+  // A temporary as a writer on a file system without unnamed files leaves
+  // it, and the foreign files.
+  const std::string leftover = "Ampelwache.ini.save-Xy12Zw34.tmp";
+  ASSERT_TRUE(IsTemporaryName(leftover));
+  store_test::WriteBytes(dir.file(leftover), start);
+  for (const char* name : kForeignFiles) store_test::WriteBytes(dir.file(name), name);
+  const std::set<std::string> foreign(std::begin(kForeignFiles), std::end(kForeignFiles));
+
   int torn = 0, kills = 0;
   std::set<std::string> seen, temporaries, strays;
   const auto begin = std::chrono::steady_clock::now();
@@ -95,12 +118,13 @@ TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
     if (!states.count(*now)) ++torn;
     seen.insert(*now);
     for (const std::string& name : Entries(dir.path())) {
-      if (name == "Ampelwache.ini") continue;
+      if (name == "Ampelwache.ini" || foreign.count(name)) continue;
       (IsTemporaryName(name) ? temporaries : strays).insert(name);
     }
   }
   EXPECT_EQ(torn, 0);
   EXPECT_TRUE(strays.empty()) << *strays.begin();
+  temporaries.erase(leftover);
   RecordProperty("distinct_states_seen", static_cast<int>(seen.size()));
   RecordProperty("kills_that_left_a_temporary", static_cast<int>(temporaries.size()));
   // The temporary has no name until its last moment, so a killed write
@@ -108,14 +132,15 @@ TEST(CrashSafetyTest, KilledWriterLeavesACompleteFile) {
   // most kills.
   EXPECT_LE(temporaries.size(), static_cast<size_t>(kills / 10)) << "of " << kills << " kills";
 
-  // A temporary left behind may as well be another program's file of that
-  // name: the next write neither needs nor touches it.
+  // The next save removes every temporary killed writers left (only a lock
+  // holder makes them, so none is in use), and no other file.
   tk::IniFile ini(path);
   SaveRow(ini, 0, "001", "x");
   std::set<std::string> after;
   for (const std::string& name : Entries(dir.path()))
     if (name != "Ampelwache.ini") after.insert(name);
-  EXPECT_EQ(after, temporaries);
+  EXPECT_EQ(after, foreign);
+  for (const char* name : kForeignFiles) EXPECT_EQ(ReadBytes(dir.file(name)), name);
 }
 
 }  // namespace

@@ -62,10 +62,14 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// Names in a directory, sorted.
+// The writers' lock file beside the profile: it stays once a save made it.
+constexpr const char* kLockFile = "Ampelwache.ini.lock";
+
+// Names in a directory but the writers' lock file, sorted.
 inline std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != kLockFile) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

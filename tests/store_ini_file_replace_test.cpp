@@ -1,13 +1,22 @@
 // How tk::IniFile replaces the file: several writing processes lose nothing,
+// the writers' lock is the one the Windows build honours, a folder that
+// cannot be listed still saves, a file system without locks still saves,
 // foreign files beside it stay, owner, group, mode and links stay, and every
 // failing system call is a reported write error that leaves the file.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <cerrno>
+#include <thread>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +97,132 @@ TEST_F(IniReplaceTest, WritersInSeveralProcessesLoseNothing) {
   EXPECT_EQ(ReadBytes(foreign), "another program's file");
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"Ampelwache.ini", "Ampelwache.ini.tmp"}));
 }
+
+// Another process holds a classic record lock on byte 0 of the lock file,
+// as Wine does for the Windows build's LockFileEx: a save waits for it.
+TEST_F(IniReplaceTest, ASaveWaitsForTheWindowsBuildsLock) {
+  WriteBytes(path, "[s]\r\nk=1\r\n");
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(held[0]);
+    ::close(release[1]);
+    int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &range) != 0) ::_exit(3);
+    if (::write(held[1], "x", 1) != 1) ::_exit(4);
+    char c;
+    (void)::read(release[0], &c, 1);  // until the parent closes its end
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  ::close(release[0]);
+  char c;
+  ASSERT_EQ(::read(held[0], &c, 1), 1) << "the child took no lock";
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    tk::IniFile(path).WriteString("s", "k", "2");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "the save went past the other build's lock";
+  EXPECT_EQ(ReadBytes(path), "[s]\r\nk=1\r\n");
+  ::close(release[1]);
+  writer.join();
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(ReadBytes(path), "[s]\r\nk=2\r\n");
+  ::close(held[0]);
+}
+
+// A folder its user may write and enter but not list (mode 0311) saves:
+// neither the lock nor the replacement needs to read the folder. As nobody
+// under root, since root reads every folder.
+TEST_F(IniReplaceTest, AFolderThatCannotBeListedSaves) {
+  WriteBytes(path, "[s]\r\nk=1\r\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.path().c_str(), store_test::kNobody, store_test::kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), store_test::kNobody, store_test::kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);
+  std::optional<std::string> result = store_test::RunUnprivileged([&] {
+    if (DIR* listing = ::opendir(dir.path().c_str())) {
+      ::closedir(listing);
+      return std::string("listable");
+    }
+    try {
+      tk::IniFile ini(path);
+      ini.WriteString("s", "k", "2");
+      ini.WriteString("t", "new", "3");
+      return tk::IniFile(path).ReadString("s", "k", "-") + tk::IniFile(path).ReadString("t", "new", "-");
+    } catch (const tk::Error& e) {
+      return std::string(e.what());
+    }
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  if (!result || *result == "listable") GTEST_SKIP() << "cannot take the right to list away here";
+  EXPECT_EQ(*result, "23");
+  EXPECT_EQ(ReadBytes(path), "[s]\r\nk=2\r\n[t]\r\nnew=3\r\n");
+}
+
+// The lock cannot be taken. A file system that keeps no locks (NFS without
+// its lock service, some FUSE ones) says so with one of these errors: the
+// save goes on unlocked, as without a lock before, and leaves temporaries
+// beside the file alone, since another writer may be using its own. Any
+// other failure refuses the save.
+struct LockFault {
+  const char* name;
+  int error;
+  bool saves;
+};
+
+const LockFault kLockFaults[] = {
+    {"no locks", ENOLCK, true},
+    {"not supported", EOPNOTSUPP, true},
+    {"not for this file", EINVAL, true},
+    {"input output error", EIO, false},
+};
+
+int g_lockError = 0;
+
+class IniLockFaultTest : public IniReplaceTest, public testing::WithParamInterface<LockFault> {};
+
+TEST_P(IniLockFaultTest, SavesUnlockedOnlyWhereTheFileSystemHasNoLocks) {
+  const LockFault& c = GetParam();
+  const std::string before = "[s]\r\nk=1\r\n";
+  WriteBytes(path, before);
+  const std::string other = dir.file("Ampelwache.ini.save-AbCd1234.tmp");
+  WriteBytes(other, "another writer's save");
+  tk::SystemCalls calls = tk::kPosixCalls;
+  g_lockError = c.error;
+  calls.lock = [](int, int, struct flock*) {
+    errno = g_lockError;
+    return -1;
+  };
+  tk::IniFile ini(path, tk::FileSystem(calls));
+  std::string message;
+  try {
+    ini.WriteString("s", "k", "2");
+  } catch (const tk::Error& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, c.saves ? "" : Message(path));
+  EXPECT_EQ(ReadBytes(path), c.saves ? "[s]\r\nk=2\r\n" : before);
+  EXPECT_EQ(ReadBytes(other), "another writer's save");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IniLockFaultTest, testing::ValuesIn(kLockFaults), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 TEST_F(IniReplaceTest, KeepsModeOwnerAndGroup) {
   for (mode_t mode : {0600, 0640, 0664, 0604}) {

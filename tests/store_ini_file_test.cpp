@@ -135,7 +135,8 @@ const EditCase kEdits[] = {
     {"lines before the first section stay", "k=0\n", "a", "k", "1", "k=0\n[a]\nk=1\n"},
     {"first of duplicate keys replaced", "[a]\nk=1\nk=2\n", "a", "k", "3", "[a]\nk=3\nk=2\n"},
     {"first of duplicate sections", "[a]\nk=1\n[a]\nk=2\n", "a", "k", "3", "[a]\nk=3\n[a]\nk=2\n"},
-    {"key only in the second duplicate", "[a]\nx=1\n[a]\nk=2\n", "a", "k", "3", "[a]\nx=1\n[a]\nk=3\n"},
+    {"key only in the second duplicate goes to the first", "[a]\nx=1\n[a]\nk=2\n", "a", "k", "3",
+     "[a]\nx=1\nk=3\n[a]\nk=2\n"},
     {"byte order mark kept", "\xEF\xBB\xBF[a]\r\nk=1\r\n", "a", "k", "2", "\xEF\xBB\xBF[a]\r\nk=2\r\n"},
     {"key of another section untouched", "[b]\nk=1\n", "a", "k", "2", "[b]\nk=1\n[a]\nk=2\n"},
 };
@@ -181,12 +182,12 @@ const DamagedCase kDamaged[] = {
     {"byte order mark", "\xEF\xBB\xBF[s]\nk=7\n", "k", "7"},
     {"CR LF line ends", "[s]\r\nk=7\r\n", "k", "7"},
     {"duplicate sections, first wins", "[s]\nk=1\n[s]\nk=2\nm=3\n", "k", "1"},
-    {"duplicate sections, later keys found", "[s]\nk=1\n[s]\nk=2\nm=3\n", "m", "3"},
+    {"duplicate sections, later blocks not read", "[s]\nk=1\n[s]\nk=2\nm=3\n", "m", std::nullopt},
     {"duplicate keys, first wins", "[s]\nk=1\nk=2\n", "k", "1"},
     {"blanks around names and value", "  [ s ]  \n\t k \t= 7 \t\n", "k", "7"},
     {"entry before any section", "k=1\n[s]\n", "k", std::nullopt},
     {"header without bracket", "[s\nk=1\n", "k", std::nullopt},
-    {"lone CRs are no line ends", "[s]\rk=1\r", "k", std::nullopt},
+    {"lone CRs end lines", "[s]\rk=1\r", "k", "1"},
     {"empty file", "", "k", std::nullopt},
     {"only line ends", "\n\r\n\n", "k", std::nullopt},
 };
@@ -243,7 +244,9 @@ TEST_F(IniFileTest, WritesThatCannotBeMadeRaiseTheMessage) {
     tk::IniFile ini(p);
     EXPECT_EQ(FailedWrite(ini, "s", "k", "1"), Message(p)) << p;
   }
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"adir", "plain"}));
+  // The directory's writers' lock was taken before the read found a
+  // directory; nothing else was made.
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"adir", "adir.lock", "plain"}));
 }
 
 TEST_F(IniFileTest, MessageNamesTheFullPathOfARelativeName) {

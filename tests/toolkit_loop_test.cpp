@@ -101,6 +101,57 @@ TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
   EXPECT_GE(depthSeenByHook, 3);  // Run's loop, the outer ProcessMessages, the nested one
 }
 
+// A form whose picture comes from a model that only the before-paint hook
+// copies into it: whatever a handler changes, and whichever loop paints
+// (the main one, one nested in a handler, a direct repaint), the picture
+// painted is the model's of that moment.
+class ModelForm : public tk::Form {
+ public:
+  using Form::Form;
+  int shown = -1;
+  std::function<void(uint16_t)> keyUp;
+  void onKeyUp(uint16_t& key) override {
+    if (keyUp) keyUp(key);
+  }
+  void onPaint() override {
+    if (journal) journal->push_back("paint " + std::to_string(shown));
+  }
+};
+
+TEST_F(LoopTest, TheModelIsShownBeforeEveryPaint) {
+  auto& form = app.CreateForm<ModelForm>();
+  form.setBounds(0, 0, 100, 100);
+  int model = 0;
+  app.OnBeforePaint = [&] {
+    if (form.shown != model) form.Invalidate();
+    form.shown = model;
+  };
+  form.keyUp = [&](uint16_t key) {
+    if (key == 'A') model = 1;  // painted by the main loop
+    if (key == 'B') {
+      model = 2;
+      app.ProcessMessages();  // a handler that paints before it goes on
+      log.push_back("nested done");
+    }
+    if (key == 'C') {
+      model = 3;
+      app.repaintScreen(form.BoundsRect());
+      log.push_back("repainted");
+    }
+    if (key == tk::VK_ESCAPE) app.Terminate();
+  };
+  backend.tapAt(10, 'A', {}, 5);
+  backend.tapAt(20, 'B', {}, 5);
+  backend.tapAt(30, 'C', {}, 5);
+  backend.tapAt(40, tk::VK_ESCAPE, {}, 5);
+  ASSERT_TRUE(app.Run());  // the forms are gone after it
+  // The direct repaint showed 3 at once; the area it invalidated is painted
+  // again by the loop.
+  std::vector<std::string> expected = {"paint 0", "paint 1",   "paint 2", "nested done",
+                                       "paint 3", "repainted", "paint 3"};
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(LoopTest, TimerStoppedBeforeItsDueTickIsHandledNeverTicks) {
   auto& form = app.CreateForm<ProbeForm>("main");
   tk::Timer killer(app), victim(app), hooked(app);

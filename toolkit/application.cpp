@@ -84,6 +84,14 @@ void Application::ProcessMessages() {
   }
 }
 
+bool Application::processOneMessage() {
+  LoopGuard guard(*this);
+  Msg msg;
+  if (!nextMessage(msg)) return false;
+  handleMessage(msg);
+  return true;
+}
+
 void Application::Terminate() {
   if (quitPosted_) return;
   quitPosted_ = true;
@@ -137,6 +145,14 @@ void Application::enqueue(const InputEvent& ev) {
     case InputEvent::CloseRequest:
       // The window offers no close command: a close request does nothing.
       break;
+    case InputEvent::FocusGained: {
+      // Only the hook sees it (no form handles it): keys went elsewhere for a
+      // while, and whoever reads them may have to look at the keys' state now.
+      Msg m;
+      m.message = WM_SETFOCUS;
+      queue_.push_back(std::move(m));
+      break;
+    }
     case InputEvent::Terminate:
       if (OnTerminateRequest)
         OnTerminateRequest();
@@ -153,6 +169,7 @@ bool Application::nextMessage(Msg& out) {
     queue_.pop_front();
     return true;
   }
+  showModels();
   if (!dirty_.empty()) {
     out = Msg{};
     out.message = WM_PAINT;
@@ -311,8 +328,18 @@ void Application::paintInvalid() {
   paintArea(area);
 }
 
+void Application::showModels() {
+  if (!OnBeforePaint) return;
+  try {
+    OnBeforePaint();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
 void Application::repaintScreen(const Rect& area) {
   if (!windowOpen_) return;
+  showModels();
   Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
   if (clipped.empty()) return;
   paintArea(clipped);

@@ -4,6 +4,7 @@
 //   Msg                 - one message of the queue (keys, timer ticks, quit)
 //   OnMessage           - the hook: sees every message before dispatch, in every loop
 //   ProcessMessages     - handles all pending messages, then paints what is invalid
+//   processOneMessage   - handles the next pending message only (modal loops)
 //   Run                 - shows the main form, loops until terminated, destroys forms
 //   Terminate           - posts the quit message; Terminated() once it was met
 //   waitForWork         - blocks until input, the next timer or a deadline
@@ -72,10 +73,18 @@ class Application {
   // Returns false when the window could not be opened.
   bool Run();
   void ProcessMessages();
+  // Handles the next pending message, if any, as ProcessMessages would, and
+  // says whether there was one (the modal loop's step).
+  bool processOneMessage();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
   std::function<void(Msg& msg, bool& handled)> OnMessage;
+  // Called whenever a loop has handled what was queued and looks at what to
+  // paint, and before each direct repaint: a form brings its controls up to
+  // its model here, so that what is painted is never stale, whichever
+  // handler changed the model and whatever loop it runs.
+  std::function<void()> OnBeforePaint;
   // A termination request from outside (a signal at logout, Ctrl+C in a
   // terminal); without a handler the application terminates.
   std::function<void()> OnTerminateRequest;
@@ -149,6 +158,7 @@ class Application {
   bool nextMessage(Msg& out);  // posted/input first, then paint, then timers
   void handleMessage(Msg& msg);
   void dispatch(Msg& msg);
+  void showModels();  // OnBeforePaint
   void paintInvalid();
   void paintArea(const Rect& area);
   int64_t nextTimerDue() const;

@@ -34,7 +34,9 @@ struct VersionInfo {
 };
 
 struct InputEvent {
-  enum Kind { KeyDown, KeyUp, CloseRequest, Terminate } kind = KeyDown;
+  // FocusGained: the window has the keyboard again after another window had
+  // it (keys pressed or released meanwhile sent no event here).
+  enum Kind { KeyDown, KeyUp, CloseRequest, Terminate, FocusGained } kind = KeyDown;
   int vk = 0;           // virtual-key code; both Ctrl keys are VK_CONTROL
   bool repeat = false;  // an auto-repeated key-down
   // Key-ups: the Windows-1252 bytes the key types with the modifiers and locks

@@ -1,6 +1,7 @@
 // The operating system's file operations that the INI file is built on, one
-// implementation per platform (file_system_posix.cpp). The INI logic above
-// them knows nothing of the platform.
+// implementation per platform (file_system_posix.cpp, win32/
+// file_system_win32.cpp). The INI logic above them knows nothing of the
+// platform.
 //
 // A FileSystem is a small value: it holds the table of system calls its
 // operations make, the real one by default. Tests give a table in which one
@@ -93,9 +94,24 @@ class FileSystem {
   // not a regular file counts as Failed, and opening never blocks.
   FileContent ReadWhole(const std::string& path, uint64_t limit) const;
 
-  // Waits for the writers' lock of the file path names, held by one process
-  // at a time until its handle is gone; empty when it cannot be taken.
-  Handle LockForWriting(const std::string& path) const;
+  // The writers' lock of a file, held until its handle is gone.
+  struct WriteLock {
+    Handle file;  // empty when the lock could not be taken
+    // False on a file system that keeps no locks: the writer goes on
+    // without, kept apart from others only by the single-instance guard.
+    bool exclusive = false;
+    explicit operator bool() const { return static_cast<bool>(file); }
+  };
+  // Waits for the writers' lock of the file path names, held by one writer
+  // at a time. Both platforms lock the same file, "<path>.lock" (hidden on
+  // Windows), so the Linux and the Windows build (under Wine) keep each
+  // other out of one file; it outlives every replacement of the file.
+  WriteLock LockForWriting(const std::string& path) const;
+
+  // Removes the save temporaries of the file path names (save_temporary.h)
+  // that killed writers left; only for the holder of an exclusive lock.
+  // Every other file stays, and a folder that cannot be listed is left.
+  void RemoveSaveTemporaries(const std::string& path) const;
 
   // Whether the existing file path names may be written to.
   bool CanWrite(const std::string& path) const;

@@ -3,19 +3,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "toolkit/file_system.h"
 #include "toolkit/file_system_posix.h"
+#include "toolkit/save_temporary.h"
 
 namespace tk {
 
-const SystemCalls kPosixCalls{::read, ::write, ::fchmod, ::fchown, ::fsync, ::rename};
+namespace {
+
+int LockCall(int fd, int command, struct flock* range) { return ::fcntl(fd, command, range); }
+
+}  // namespace
+
+const SystemCalls kPosixCalls{::read, ::write, ::fchmod, ::fchown, ::fsync, ::rename, LockCall};
 
 namespace {
 
@@ -97,39 +106,45 @@ FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const
   return content;
 }
 
-FileSystem::Handle FileSystem::LockForWriting(const std::string& path) const {
-  // The lock is on the folder: it exists before the file does, outlives every
-  // replacement of the file and adds no file of its own.
-  Handle folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return Handle();
-  while (::flock(FdOf(folder), LOCK_EX) != 0) {
+FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const {
+  WriteLock lock;
+  // Opened for writing, as a write lock needs (NFS, which emulates locks,
+  // too); making it needs no right to read the folder.
+  lock.file = Handle(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!lock.file) return lock;
+  // An open file description's lock (OFD): it belongs to this open file, not
+  // to the process, so closing another descriptor of the file keeps it and
+  // two writers in one process exclude each other too. It conflicts with
+  // the classic record locks Wine takes for LockFileEx. The whole file, so
+  // that every range the Windows build locks is covered.
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  while (calls_->lock(FdOf(lock.file), F_OFD_SETLKW, &range) != 0) {
     if (errno == EINTR) continue;
-    // A file system without locks (some network ones): writers there are
-    // kept apart only by the single-instance guard, as before.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EBADF) return folder;
-    return Handle();
+    // A file system without locks (some network ones): the writer goes on
+    // unlocked, as the single-instance guard keeps copies apart there.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return lock;
+    lock.file = Handle();
+    return lock;
   }
-  return folder;
+  lock.exclusive = true;
+  return lock;
+}
+
+void FileSystem::RemoveSaveTemporaries(const std::string& path) const {
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(FolderOf(path).c_str()), ::closedir);
+  if (!folder) return;  // a folder that may be written but not listed
+  const std::string_view fileName = FileNameOf(path);
+  while (const struct dirent* entry = ::readdir(folder.get())) {
+    if (IsSaveTemporaryOf(entry->d_name, fileName)) ::unlinkat(::dirfd(folder.get()), entry->d_name, 0);
+  }
 }
 
 bool FileSystem::CanWrite(const std::string& path) const {
   Handle probe(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   return static_cast<bool>(probe);
 }
-
-namespace {
-
-// A name beside path that no file has yet: path, a point and six letters,
-// chosen as mkstemp chooses them.
-std::string UniqueName(const std::string& path, std::random_device& random) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-  return name;
-}
-
-}  // namespace
 
 FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const {
   Temporary temp;
@@ -140,9 +155,8 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
   }
   // No unnamed files here: a named one, made as mkstemp does but with the
   // mode a new file gets (0666 less the umask), which a first profile keeps.
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = UniqueName(path, random);
+    std::string name = SaveTemporaryName(path);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.file = Handle(fd);
@@ -157,9 +171,8 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
 bool FileSystem::Name(Temporary& temp, const std::string& path) const {
   if (!temp.name.empty()) return true;
   const std::string self = "/proc/self/fd/" + std::to_string(FdOf(temp.file));
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = UniqueName(path, random);
+    std::string name = SaveTemporaryName(path);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp.name = std::move(name);
       return true;

@@ -2,6 +2,7 @@
 // test can make one of them fail.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include "toolkit/file_system.h"
@@ -15,6 +16,8 @@ struct SystemCalls {
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  // fcntl with a struct flock: F_OFD_SETLKW for the writers' lock.
+  int (*lock)(int fd, int command, struct flock* range);
 };
 
 // ::write, ::fchmod and the rest.

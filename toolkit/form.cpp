@@ -63,10 +63,11 @@ int Form::ShowModal() {
     }
   } restore{*this};
   Show();
+  // One message at a time, the result looked at after each: a key queued
+  // right behind the one that closes the form goes to the form active once
+  // it has closed, not to this one.
   while (modalResult_ == 0 && !app_->Terminated()) {
-    app_->ProcessMessages();
-    if (modalResult_ != 0 || app_->Terminated()) break;
-    app_->waitForWork(1000);
+    if (!app_->processOneMessage()) app_->waitForWork(1000);
   }
   return modalResult_;
 }

@@ -1,10 +1,11 @@
 #include "toolkit/ini_file.h"
 
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
+#include "toolkit/ini_encoding.h"
 #include "toolkit/ini_text.h"
 #include "toolkit/types.h"
 
@@ -62,7 +63,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     snapshot_.reset();
     FileContent content = fs_.ReadWhole(path_, kMaxFileSize);
     if (content.status != ReadStatus::Ok) return std::string(def);
-    snapshot_ = std::make_shared<const Snapshot>(std::move(content.bytes), content.info);
+    // A UTF-16 file is read as the platform reads it; every other one as it is.
+    const ini_encoding::Encoding encoding = ini_encoding::Of(content.bytes);
+    std::string text = encoding == ini_encoding::Encoding::Bytes ? std::move(content.bytes)
+                                                                 : ini_encoding::Decode(content.bytes, encoding).text;
+    snapshot_ = std::make_shared<const Snapshot>(std::move(text), content.info);
   }
   std::optional<std::string> value = snapshot_->find(section, key);
   return value ? std::move(*value) : std::string(def);
@@ -83,8 +88,11 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
   const std::string target = fs_.ResolveLink(path_);
   // Held from the read to the replacement, so that no other writer's entries
   // are lost between them.
-  FileSystem::Handle lock = fs_.LockForWriting(target);
+  FileSystem::WriteLock lock = fs_.LockForWriting(target);
   if (!lock) return false;
+  // Only a lock holder makes temporaries, so those found now were left by a
+  // killed writer. Without a lock another writer may be using its own.
+  if (lock.exclusive) fs_.RemoveSaveTemporaries(target);
   // Read afresh: another process may have written since the last read.
   FileContent old = fs_.ReadWhole(target, kMaxFileSize);
   if (old.status == ReadStatus::TooLarge || old.status == ReadStatus::Failed) return false;
@@ -93,13 +101,29 @@ bool IniFile::Rewrite(std::span<const IniEntry> entries) {
   // the rename replace it.
   if (existed && !fs_.CanWrite(target)) return false;
 
-  std::string text = std::move(old.bytes);
+  // A UTF-16 file is edited as text and written back in its own encoding;
+  // one that would not come back byte for byte (half a code unit at its end)
+  // is refused and kept.
+  const ini_encoding::Encoding encoding = ini_encoding::Of(old.bytes);
+  std::string text;
+  if (encoding == ini_encoding::Encoding::Bytes) {
+    text = std::move(old.bytes);
+  } else {
+    ini_encoding::Decoded decoded = ini_encoding::Decode(old.bytes, encoding);
+    if (!decoded.exact) return false;
+    text = std::move(decoded.text);
+  }
   for (const IniEntry& e : entries) text = ini_text::set(text, e.section, e.key, e.value);
+  std::optional<std::string> encoded;
+  if (encoding != ini_encoding::Encoding::Bytes) {
+    encoded = ini_encoding::Encode(text, encoding);
+    if (!encoded) return false;  // a name or value that is no UTF-8
+  }
 
   FileSystem::Temporary temp = fs_.CreateTemporary(target);
   if (!temp.file) return false;
-  bool ok = fs_.WriteAll(temp.file, text) && (!existed || fs_.KeepOwnerAndMode(temp.file, old.info)) &&
-            fs_.Sync(temp.file) && fs_.Name(temp, target);
+  bool ok = fs_.WriteAll(temp.file, encoded ? *encoded : text) &&
+            (!existed || fs_.KeepOwnerAndMode(temp.file, old.info)) && fs_.Sync(temp.file) && fs_.Name(temp, target);
   ok = temp.file.Close() && ok;
   ok = ok && fs_.Replace(temp.name, target);
   if (!ok) {

@@ -7,13 +7,16 @@
 // larger than kMaxFileSize, or one that cannot be read, reads as missing.
 //
 // A write replaces the whole file atomically, under a lock that keeps other
-// writers of the file (other processes too) out from the reading of the file
-// to the replacement: the new text goes to a temporary of a unique name in
-// the same folder, is flushed to the disk and renamed over the file, so a
-// crash, a kill or a full disk leaves the old or the new file, never a torn
-// one, and no write is lost to another. Only the written entry changes (see
-// ini_text.h); owner, group and mode stay; a symbolic link stays and the file
-// it names is written. A file that could not be read is never replaced.
+// writers of the file (other processes, and the other platform's build, too)
+// out from the reading of the file to the replacement: the new text goes to
+// a temporary beside the file ("<file>.save-XXXXXXXX.tmp"), is flushed to the
+// disk and renamed over the file, so a crash, a kill or a full disk leaves
+// the old or the new file, never a torn one, and no write is lost to another.
+// The lock is on "<file>.lock"; its holder first removes the temporaries of
+// writers killed in their save. On a file system without locks writes go on
+// unlocked and leave such temporaries alone. Only the written entry changes
+// (see ini_text.h); owner, group and mode stay; a symbolic link stays and the
+// file it names is written. A file that could not be read is never replaced.
 #pragma once
 
 #include <cstdint>

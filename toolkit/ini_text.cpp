@@ -1,5 +1,6 @@
 #include "toolkit/ini_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -10,7 +11,10 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What the platform's reader takes for blank around names and values: space,
+// tab, CR, VT, FF and the DOS end-of-file mark 0x1A. A CR left before a line
+// end (a file converted to CR LF twice) is one of them.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -33,14 +37,24 @@ struct Line {
   size_t begin = 0, end = 0, next = 0;
 };
 
+// A line ends at LF, at CRs followed by LF (all of them belong to the line
+// end) or at a lone CR (files of old Mac editors).
 Line LineAt(std::string_view text, size_t pos) {
-  size_t lf = text.find('\n', pos);
   Line line;
   line.begin = pos;
-  line.end = lf == std::string_view::npos ? text.size() : lf;
-  line.next = lf == std::string_view::npos ? text.size() : lf + 1;
-  if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
-  if (pos == 0 && text.starts_with(kBom)) line.begin = kBom.size();
+  size_t end = pos;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+  line.end = end;
+  if (end == text.size()) {
+    line.next = end;
+  } else if (text[end] == '\n') {
+    line.next = end + 1;
+  } else {
+    size_t after = end;
+    while (after < text.size() && text[after] == '\r') ++after;
+    line.next = after < text.size() && text[after] == '\n' ? after + 1 : end + 1;
+  }
+  if (pos == 0 && text.starts_with(kBom)) line.begin = std::min(kBom.size(), line.end);
   return line;
 }
 
@@ -52,16 +66,20 @@ std::string_view Unquote(std::string_view v) {
 }
 
 struct Parsed {
-  enum Kind { Other, Header, Entry } kind = Other;
+  // Key: a key line without '=', which the platform's reader takes for the
+  // key with no value (read as missing) and which its write completes.
+  enum Kind { Other, Header, Entry, Key } kind = Other;
   std::string_view name;   // section or key
   std::string_view value;  // entries: trimmed value
   size_t valueBegin = 0;   // entries: offset in the text of the value, after '=' and blanks
+  size_t nameEnd = 0;      // keys: offset in the text just after the name
 };
 
 Parsed Parse(std::string_view text, const Line& line) {
   std::string_view content = text.substr(line.begin, line.end - line.begin);
   Parsed p;
   std::string_view lead = Trim(content);
+  if (lead.empty()) return p;
   if (lead.starts_with('[')) {
     size_t close = lead.find(']');
     if (close != std::string_view::npos) {
@@ -71,7 +89,12 @@ Parsed Parse(std::string_view text, const Line& line) {
     return p;
   }
   size_t eq = content.find('=');
-  if (eq == std::string_view::npos) return p;
+  if (eq == std::string_view::npos) {
+    p.kind = Parsed::Key;
+    p.name = lead;
+    p.nameEnd = static_cast<size_t>(lead.data() + lead.size() - text.data());
+    return p;
+  }
   p.kind = Parsed::Entry;
   p.name = Trim(content.substr(0, eq));
   std::string_view raw = content.substr(eq + 1);
@@ -81,29 +104,38 @@ Parsed Parse(std::string_view text, const Line& line) {
   return p;
 }
 
+// The text's first line end: LF, CR LF (also for several CRs before the LF)
+// or a lone CR.
 std::string_view LineEndOf(std::string_view text) {
-  size_t lf = text.find('\n');
-  if (lf == std::string_view::npos) return "\r\n";
-  return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+  size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos) return "\r\n";
+  if (text[at] == '\n') return "\n";
+  while (at < text.size() && text[at] == '\r') ++at;
+  return at < text.size() && text[at] == '\n' ? "\r\n" : "\r";
 }
 
-// What completes an unterminated last line, so that new lines can follow.
+// What completes an unterminated last line, so that new lines can follow. A
+// last CR ends a line, but in a CR LF text it gets its LF.
 std::string_view Terminator(std::string_view text, std::string_view eol) {
   if (text.empty() || text.back() == '\n') return {};
-  return text.back() == '\r' ? "\n" : eol;
+  if (text.back() == '\r') return eol == "\r\n" ? "\n" : "";
+  return eol;
 }
 
 }  // namespace
 
 std::optional<std::string> find(std::string_view text, std::string_view section, std::string_view key) {
-  bool inSection = false;
+  // Only the section's first block counts, as for the platform's reader.
+  bool inSection = false, met = false;
   for (size_t pos = 0; pos < text.size();) {
     Line line = LineAt(text, pos);
     pos = line.next;
     Parsed p = Parse(text, line);
     if (p.kind == Parsed::Header) {
-      inSection = SameName(p.name, section);
-    } else if (p.kind == Parsed::Entry && inSection && SameName(p.name, key)) {
+      if (met) return std::nullopt;
+      inSection = met = SameName(p.name, section);
+    } else if ((p.kind == Parsed::Entry || p.kind == Parsed::Key) && inSection && SameName(p.name, key)) {
+      if (p.kind == Parsed::Key) return std::nullopt;
       return std::string(Unquote(p.value));
     }
   }
@@ -144,57 +176,93 @@ uint64_t HashNames(uint64_t sectionHash, std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+// Open addressing over names met in file order: the place of the first one
+// of the same names, or of a free slot (0) for a name not met yet.
+template <typename Same>
+uint32_t& SlotFor(std::vector<uint32_t>& slots, uint64_t hash, Same same) {
+  const size_t mask = slots.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask)
+    if (slots[at] == 0 || same(slots[at] - 1)) return slots[at];
+}
+
+std::vector<uint32_t> TableFor(size_t count) {
+  size_t capacity = 16;
+  while (capacity < count * 2) capacity *= 2;
+  return std::vector<uint32_t>(capacity, 0);
+}
+
+}  // namespace
+
 Index::Index(std::string_view text) : text_(text) {
   if (text.size() > UINT32_MAX) throw std::length_error("INI text too long for an index");
-  // Every entry first, then the table over them; offsets fit, since the file
-  // is far smaller than 4 GiB.
-  bool inSection = false;
-  std::string_view section;
-  uint64_t sectionHash = 0;
+  // Every header and entry first, then the tables over them; offsets fit,
+  // since the file is far smaller than 4 GiB.
+  struct Header {
+    uint64_t hash;
+    uint32_t name, size;
+  };
+  std::vector<Header> headers;
+  std::vector<uint32_t> headerOf;  // of each entry
   auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
   // At most one entry a line; room that is reserved but not used costs no
   // memory pages.
   size_t lines = 1;
-  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text.data() + text.size() - p)))); ++p) ++lines;
+  for (const char* p = text.data();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text.data() + text.size() - p)))); ++p)
+    ++lines;
   entries_.reserve(lines);
+  headerOf.reserve(lines);
   for (size_t pos = 0; pos < text.size();) {
     Line line = LineAt(text, pos);
     pos = line.next;
     Parsed p = Parse(text, line);
     if (p.kind == Parsed::Header) {
-      inSection = true;
-      section = p.name;
-      sectionHash = HashName(section);
-    } else if (p.kind == Parsed::Entry && inSection) {
+      headers.push_back({HashName(p.name), offset(p.name), static_cast<uint32_t>(p.name.size())});
+    } else if ((p.kind == Parsed::Entry || p.kind == Parsed::Key) && !headers.empty()) {
+      const Header& h = headers.back();
       std::string_view value = Unquote(p.value);
-      entries_.push_back({HashNames(sectionHash, p.name), offset(section), static_cast<uint32_t>(section.size()),
-                          offset(p.name), static_cast<uint32_t>(p.name.size()), offset(value),
-                          static_cast<uint32_t>(value.size())});
+      entries_.push_back({HashNames(h.hash, p.name), h.name, h.size, offset(p.name),
+                          static_cast<uint32_t>(p.name.size()), p.kind == Parsed::Key ? 0 : offset(value),
+                          p.kind == Parsed::Key ? kNoValue : static_cast<uint32_t>(value.size())});
+      headerOf.push_back(static_cast<uint32_t>(headers.size() - 1));
     }
   }
-  size_t capacity = 16;
-  while (capacity < entries_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, 0);
-  const size_t mask = capacity - 1;
+  // Only a section's first block is read, as by the platform's reader: the
+  // headers that repeat an earlier one.
+  std::vector<bool> repeated(headers.size(), false);
+  {
+    std::vector<uint32_t> sections = TableFor(headers.size());
+    for (size_t i = 0; i < headers.size(); ++i) {
+      const Header& h = headers[i];
+      const std::string_view name = text.substr(h.name, h.size);
+      uint32_t& slot = SlotFor(sections, h.hash, [&](uint32_t j) {
+        return headers[j].hash == h.hash && SameName(text.substr(headers[j].name, headers[j].size), name);
+      });
+      if (slot == 0)
+        slot = static_cast<uint32_t>(i + 1);
+      else
+        repeated[i] = true;
+    }
+  }
+  slots_ = TableFor(entries_.size());
+  const size_t mask = slots_.size() - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
 #if defined(__GNUC__)
     // The slots are met at random: ask for one a few entries ahead.
     if (i + 16 < entries_.size()) __builtin_prefetch(&slots_[entries_[i + 16].hash & mask]);
 #endif
+    if (repeated[headerOf[i]]) continue;
     const Entry& e = entries_[i];
     const std::string_view sec = text.substr(e.section, e.sectionSize), key = text.substr(e.key, e.keySize);
-    for (size_t at = e.hash & mask;; at = (at + 1) & mask) {
-      uint32_t& slot = slots_[at];
-      if (slot == 0) {
-        slot = static_cast<uint32_t>(i + 1);
-        break;
-      }
-      const Entry& o = entries_[slot - 1];
-      // The same names met earlier in the file: that entry is the one read.
-      if (o.hash == e.hash && SameName(text.substr(o.section, o.sectionSize), sec) &&
-          SameName(text.substr(o.key, o.keySize), key))
-        break;
-    }
+    // The same names met earlier in the file: that entry is the one read.
+    uint32_t& slot = SlotFor(slots_, e.hash, [&](uint32_t j) {
+      const Entry& o = entries_[j];
+      return o.hash == e.hash && SameName(text.substr(o.section, o.sectionSize), sec) &&
+             SameName(text.substr(o.key, o.keySize), key);
+    });
+    if (slot == 0) slot = static_cast<uint32_t>(i + 1);
   }
 }
 
@@ -205,7 +273,7 @@ std::optional<std::string_view> Index::find(std::string_view section, std::strin
     const Entry& e = entries_[slots_[at] - 1];
     if (e.hash == hash && SameName(text_.substr(e.section, e.sectionSize), section) &&
         SameName(text_.substr(e.key, e.keySize), key))
-      return text_.substr(e.value, e.valueSize);
+      return e.valueSize == kNoValue ? std::nullopt : std::optional(text_.substr(e.value, e.valueSize));
   }
   return std::nullopt;
 }
@@ -219,29 +287,35 @@ bool writable(std::string_view section, std::string_view key, std::string_view v
 }
 
 std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
-  enum { Before, Inside, After } first = Before;  // relative to the section's first occurrence
-  bool inSection = false;
+  enum { Before, Inside, After } first = Before;  // relative to the section's first block
   size_t insertAt = 0;
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = 0; pos < text.size() && first != After;) {
     Line line = LineAt(text, pos);
     pos = line.next;
     Parsed p = Parse(text, line);
     if (p.kind == Parsed::Header) {
-      inSection = SameName(p.name, section);
-      if (first == Inside) first = After;
-      if (inSection && first == Before) {
+      if (first == Inside) {
+        first = After;
+      } else if (SameName(p.name, section)) {
         first = Inside;
         insertAt = line.next;
       }
       continue;
     }
-    if (p.kind == Parsed::Entry && inSection && SameName(p.name, key)) {
+    if (first != Inside) continue;
+    if (p.kind == Parsed::Entry && SameName(p.name, key)) {
       std::string out(text.substr(0, p.valueBegin));
       out += value;
       out += text.substr(line.end);
       return out;
     }
-    if (first == Inside && !Trim(text.substr(line.begin, line.end - line.begin)).empty()) insertAt = line.next;
+    if (p.kind == Parsed::Key && SameName(p.name, key)) {
+      std::string out(text.substr(0, p.nameEnd));
+      out.append("=").append(value);
+      out += text.substr(line.end);
+      return out;
+    }
+    if (!Trim(text.substr(line.begin, line.end - line.begin)).empty()) insertAt = line.next;
   }
 
   std::string_view eol = LineEndOf(text);

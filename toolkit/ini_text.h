@@ -2,17 +2,19 @@
 // bytes of its own entry and nothing else, so comments, blank lines, lines not
 // understood and their line ends stay as they were.
 //
-// The text is split at LF; one CR before it (or at the end) belongs to the
-// line end. A line whose first non-blank byte is '[' and which has a ']' is a
-// section header; the name lies between them, blanks trimmed. Any other line
-// with '=' inside a section is an entry: key before the first '=', value after
-// it, both with blanks (space, tab) trimmed. Everything else is kept but not
-// understood. A value in a pair of quotes (double or single, the same at both
-// ends) reads without them, as the platform's INI reader gives it; quotes
-// inside stay. Names compare case-insensitively (ASCII). A UTF-8 byte order
-// mark at the start is skipped. Sections and keys may be duplicated: the first
-// entry of the key, in file order over all sections of that name, is the one
-// read and the one replaced.
+// Lines end at LF, at CRs followed by LF, or at a lone CR. Space, tab, CR,
+// VT, FF and 0x1A are blanks. A line whose first non-blank byte is '[' and
+// which has a ']' is a section header; the name lies between them, blanks
+// trimmed. Any other line with '=' inside a section is an entry: key before
+// the first '=', value after it, both with blanks trimmed; a non-blank line
+// without '=' is the key alone, which reads as missing and which a write of
+// that key completes. Everything else is kept but not understood. A value in
+// a pair of quotes (double or single, the same at both ends) reads without
+// them, as the platform's INI reader gives it; quotes inside stay. Names
+// compare case-insensitively (ASCII). A UTF-8 byte order mark at the start is
+// skipped. As for the platform's reader, only the first block of a section
+// name counts: later blocks of the same name are kept but never read or
+// written. Within it the first line of a key is the one read and replaced.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,7 @@ class Index {
  private:
   // An entry's names and value as offsets into the text: the first entry of
   // each section and key, in file order.
+  static constexpr uint32_t kNoValue = UINT32_MAX;  // valueSize of a key without '='
   struct Entry {
     uint64_t hash;
     uint32_t section, sectionSize, key, keySize, value, valueSize;
@@ -54,8 +57,8 @@ class Index {
 bool writable(std::string_view section, std::string_view key, std::string_view value);
 
 // text with the entry set to value: the first entry's value replaced (the key
-// and the blanks before the value kept), or a new line after the last
-// non-blank line of the section's first occurrence, or a new section at the
+// and the blanks before the value kept; a key without '=' gets it), or a new line after the last
+// non-blank line of the section's first block, or a new section at the
 // end. New lines take the text's first line end (CR LF for a text without
 // one). Requires writable(section, key, value).
 std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);

@@ -89,6 +89,7 @@ constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
 
 // Message numbers.
+constexpr uint32_t WM_SETFOCUS = 0x0007;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;

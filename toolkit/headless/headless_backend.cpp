@@ -69,6 +69,13 @@ void HeadlessBackend::closeRequestAt(double ms) {
   add(std::move(s));
 }
 
+void HeadlessBackend::focusGainedAt(double ms) {
+  Step s;
+  s.at = msToNs(ms);
+  s.event = InputEvent{InputEvent::FocusGained, 0, false, {}};
+  add(std::move(s));
+}
+
 void HeadlessBackend::terminateAt(double ms) {
   Step s;
   s.at = msToNs(ms);

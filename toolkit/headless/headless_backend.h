@@ -49,6 +49,9 @@ class HeadlessBackend : public Backend {
   void keypadTapAt(double ms, int numpadVk, bool numLock, double holdMs = 30);
   void autoRepeatAt(double ms, int vk);  // one repeated key-down
   void closeRequestAt(double ms);
+  // The window gets the keyboard back (another window had it; keys changed
+  // meanwhile with setPhysicalKey, which sends no event).
+  void focusGainedAt(double ms);
   void terminateAt(double ms);
   // Runs test code when the virtual clock passes ms (inside the program's wait).
   void actionAt(double ms, std::function<void()> action);

@@ -164,6 +164,11 @@ void SdlBackend::messageBox(std::string_view text) {
   }
   bool quit = false;
   {
+    // Whichever box was shown, the keyboard comes back to the board.
+    struct FocusBack {
+      SdlBackend& backend;
+      ~FocusBack() { backend.takeKeyboardBack(); }
+    } focusBack{*this};
     SdlMessageBox box(text_, title, text, window_);
     if (!box.shown()) {
       std::string utf8 = cp1252ToUtf8(text);
@@ -195,6 +200,16 @@ void SdlBackend::messageBox(std::string_view text) {
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
   }
+}
+
+void SdlBackend::takeKeyboardBack() {
+  if (!window_ || displayLost_) return;
+  // A window manager gives the focus back to the board when a box closes;
+  // with none (a kiosk started by xinit) the focus the box had reverts to
+  // nothing, and no key would reach the program again, Escape included. So
+  // the board asks for the focus itself, which a manager allows its client.
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
 }
 
 void SdlBackend::showCursor(bool shown) {

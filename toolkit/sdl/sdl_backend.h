@@ -112,6 +112,8 @@ class SdlBackend : public Backend {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   };
 
+  // Gives the keyboard focus back to the board's window (after a box).
+  void takeKeyboardBack();
   // Takes one SDL event into the translator or the queue of other events.
   void handle(const SDL_Event& event);
   bool keyUpFromFocusLoss();

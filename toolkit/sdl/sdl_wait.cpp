@@ -54,6 +54,10 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         keys_.post(InputEvent{InputEvent::CloseRequest, 0, false, {}});
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // SDL has read the keyboard's state afresh by now (keys held come as
+        // key-downs after this event).
+        keys_.post(InputEvent{InputEvent::FocusGained, 0, false, {}});
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_) {
         // The last frame is still held: show it again where it was covered
         // (a message box closed over it, a screen saver ended).

@@ -1,14 +1,14 @@
 // tk::FileSystem on Windows: the INI file's reads, its writers' lock and its
-// atomic replace in Win32 file calls. A write goes to a temporary of a unique
-// name beside the file, is flushed to the disk (FlushFileBuffers) and moved
+// atomic replace in Win32 file calls. A write goes to a temporary beside the
+// file (save_temporary.h), is flushed to the disk (FlushFileBuffers) and moved
 // over the file in one step (MoveFileExA with REPLACE_EXISTING and
 // WRITE_THROUGH), so the file is the old or the new one at any moment.
 #include <algorithm>
 #include <new>
-#include <random>
 #include <string>
 
 #include "toolkit/file_system.h"
+#include "toolkit/save_temporary.h"
 #include "toolkit/win32/file_system_win32.h"
 
 namespace tk {
@@ -38,15 +38,6 @@ FileInfo InfoFrom(const BY_HANDLE_FILE_INFORMATION& i) {
   info.changedNs = info.modifiedNs;
   info.mode = i.dwFileAttributes;
   return info;
-}
-
-// A name beside path that no file has yet: path, a point and six letters.
-std::string UniqueName(const std::string& path, std::random_device& random) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-  return name;
 }
 
 }  // namespace
@@ -100,19 +91,46 @@ FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const
   return content;
 }
 
-FileSystem::Handle FileSystem::LockForWriting(const std::string& path) const {
+FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const {
   // Windows locks byte ranges of open files, and a file held open cannot be
   // replaced: the lock is on a small file of its own beside the profile
-  // ("<profile>.lock", hidden), which outlives every replacement.
+  // ("<profile>.lock", hidden), which outlives every replacement. Wine maps
+  // the range lock onto a POSIX record lock, which the Linux build's lock of
+  // the same file conflicts with.
+  WriteLock lock;
   const std::string lockName = path + ".lock";
-  Handle h = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (!h) return Handle();
+  lock.file = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (!lock.file) return lock;
+  // OPEN_ALWAYS sets the attribute only on a file it makes: one the Linux
+  // build (or a person) made is hidden now. Not hiding it costs nothing else.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(Native(lock.file), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+    SetFileAttributesA(lockName.c_str(), (info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN);
   OVERLAPPED at{};
   // Waits while another writer holds it; the system drops it with its
   // process, so a killed writer never blocks the next.
-  if (!calls_->LockFileEx(Native(h), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return Handle();
-  return h;
+  if (!calls_->LockFileEx(Native(lock.file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+    lock.file = Handle();
+    return lock;
+  }
+  lock.exclusive = true;
+  return lock;
+}
+
+void FileSystem::RemoveSaveTemporaries(const std::string& path) const {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string_view fileName = FileNameOf(path);
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((path + ".save-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // The pattern also matches short (8.3) names: the real name decides.
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveTemporaryOf(found.cFileName, fileName))
+      DeleteFileA((folder + found.cFileName).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 bool FileSystem::CanWrite(const std::string& path) const {
@@ -128,9 +146,8 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
   // Windows has no files without a name: a named one, made only if no file
   // of the name exists, as mkstemp does.
   Temporary temp;
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = UniqueName(path, random);
+    std::string name = SaveTemporaryName(path);
     HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       temp.file = Own(h);

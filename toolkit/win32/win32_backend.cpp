@@ -161,6 +161,9 @@ LRESULT Win32Backend::handleWindowMessage(UINT message, WPARAM wParam, LPARAM lP
       EndPaint(window_, &ps);
       return 0;
     }
+    case WM_SETFOCUS:
+      events_.push_back(InputEvent{InputEvent::FocusGained, 0, false, {}});
+      break;
     case WM_ACTIVATEAPP:
     case WM_KILLFOCUS:
       // Keys released while another window has the keyboard send no key-up;

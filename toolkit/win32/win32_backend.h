@@ -20,6 +20,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/win32/dwm_clock.h"
+#include "toolkit/win32/win32_keys.h"
 #include "toolkit/win32/win32_text.h"
 #include "toolkit/win32/windows_api.h"
 
@@ -102,6 +103,7 @@ class Win32Backend : public Backend {
   bool quitSeen_ = false;
   std::string pathError_;
   std::deque<InputEvent> events_;
+  SeenKeys seenKeys_;  // a key-up of a key the window never saw go down is dropped
   GdiTextRenderer text_;
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;

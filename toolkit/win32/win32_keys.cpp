@@ -8,6 +8,16 @@ namespace {
 
 constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
 constexpr LPARAM kPreviousStateBit = LPARAM(1) << 30;  // the key was already down: a repeat
+constexpr UINT kRightShiftScan = 0x36;
+
+// One number a physical key: the code, the extended flag (the right Ctrl and
+// Alt, the keypad's Enter) and, for Shift, which of the two it is.
+size_t KeyIdentity(WPARAM wParam, LPARAM lParam) {
+  size_t vk = wParam & 0xFF;
+  size_t extended = (lParam & kExtendedBit) ? 1 : 0;
+  size_t rightShift = (vk == VK_SHIFT && ((lParam >> 16) & 0xFF) == kRightShiftScan) ? 1 : 0;
+  return vk | (extended << 8) | (rightShift << 9);
+}
 
 }  // namespace
 
@@ -30,6 +40,18 @@ bool IsKeyMessage(UINT message) {
 int SidedVk(WPARAM wParam, LPARAM lParam) {
   if (wParam != VK_CONTROL) return static_cast<int>(wParam);
   return (lParam & kExtendedBit) ? VK_RCONTROL : VK_LCONTROL;
+}
+
+bool SeenKeys::admit(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsKeyMessage(message)) return true;
+  size_t key = KeyIdentity(wParam, lParam);
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    down_.set(key);
+    return true;
+  }
+  bool seen = down_.test(key);
+  down_.reset(key);
+  return seen;
 }
 
 std::optional<InputEvent> TranslateKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, const BYTE* keyState,

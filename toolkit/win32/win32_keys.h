@@ -10,6 +10,7 @@
 
 #include "toolkit/win32/windows_api.h"
 
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,19 @@ std::optional<InputEvent> TranslateKeyMessage(UINT message, WPARAM wParam, LPARA
 // Which Ctrl key a VK_CONTROL message is for: VK_RCONTROL with lParam bit 24
 // (the extended-key flag), else VK_LCONTROL; any other key's code unchanged.
 int SidedVk(WPARAM wParam, LPARAM lParam);
+
+// The keys whose press the window saw. A box the board opens takes a key's
+// press and closes on it; the release then comes to the board, which must not
+// act on a key it never saw go down (X drops such a release by itself). The
+// two keys of a pair (Ctrl, Shift, Alt, Enter) are told apart.
+class SeenKeys {
+ public:
+  // Whether the key message goes on to the program: every key-down does (and
+  // is noted), a key-up only for a key noted down.
+  bool admit(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  std::bitset<1024> down_;
+};
 
 }  // namespace tk

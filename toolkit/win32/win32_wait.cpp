@@ -27,6 +27,7 @@ void Win32Backend::pumpMessages() {
       continue;
     }
     if (IsKeyMessage(msg.message) && (msg.hwnd == window_ || !window_)) {
+      if (!seenKeys_.admit(msg.message, msg.wParam, msg.lParam)) continue;
       // The keyboard state as of this message: its modifiers are those in
       // force when the key went down or came up.
       BYTE state[256] = {};

@@ -3,6 +3,7 @@
 // priority; the named semaphore as single-instance guard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,19 @@ TEST_F(Dir, WritesReplaceTheFileAndLeaveNoTemporary) {
   DWORD lock = GetFileAttributesA((path + ".lock").c_str());
   ASSERT_NE(lock, INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(lock & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// The lock file made by the Linux build (or anyone else) is not hidden: a
+// save of this build hides it.
+TEST_F(Dir, ALockFileFoundUnhiddenIsHidden) {
+  const std::string lock = path + ".lock";
+  std::ofstream(lock).close();
+  ASSERT_FALSE(GetFileAttributesA(lock.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  tk::IniFile(path).WriteString("a", "x", "1");
+  DWORD attributes = GetFileAttributesA(lock.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(read(), "[a]\r\nx=1\r\n");
 }
 
 TEST_F(Dir, ReadsCrLfAndLfFilesAndKeepsTheirOtherBytes) {
@@ -167,9 +181,27 @@ TEST_F(Dir, AFileThatCannotBeReadReadsAsMissing) {
   EXPECT_EQ(ini.ReadString("a", "x", "none"), "none");
 }
 
+// A writer killed in its save leaves its named temporary: the next save
+// removes it, and no other file of a name like it.
+TEST_F(Dir, TheNextSaveRemovesAKilledWritersTemporaryAndNothingElse) {
+  write("[a]\r\nx=1\r\n");
+  const std::vector<std::string> foreign = {"Ampelwache.ini.A1b2C3", "Ampelwache.ini.save-ABCDEFG.tmp",
+                                            "Ampelwache.ini.save-ABCDEFGH.tmp.bak", "Other.ini.save-ABCDEFGH.tmp"};
+  for (const std::string& name : foreign) std::ofstream(dir / name) << name;
+  std::ofstream(dir / "Ampelwache.ini.save-Zz09Yy87.tmp") << "[a]\r\nx=0\r\n";
+  tk::IniFile ini(path);
+  ini.WriteString("a", "x", "2");
+  std::vector<std::string> left = names(), expected = foreign;
+  expected.push_back("Ampelwache.ini");
+  std::sort(left.begin(), left.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(read(), "[a]\r\nx=2\r\n");
+}
+
 TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
   tk::FileSystem fs;
-  tk::FileSystem::Handle held = fs.LockForWriting(path);
+  tk::FileSystem::WriteLock held = fs.LockForWriting(path);
   ASSERT_TRUE(held);
   std::atomic<bool> done{false};
   std::thread other([&] {
@@ -180,7 +212,7 @@ TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
   Sleep(300);
   EXPECT_FALSE(done) << "the write went past a held lock";
   EXPECT_FALSE(fs::exists(path));
-  held.Close();
+  held.file.Close();
   other.join();
   EXPECT_TRUE(done);
   EXPECT_EQ(tk::IniFile(path).ReadString("a", "x", ""), "from the other");

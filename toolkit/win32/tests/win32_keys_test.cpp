@@ -3,6 +3,9 @@
 // window, read back through waitInput and the key state.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "toolkit/win32/win32_backend.h"
 #include "toolkit/win32/win32_keys.h"
 #include "toolkit/win32/tests/win32_test_support.h"
@@ -77,6 +80,66 @@ TEST(KeyMessages, BitTwentyFourTellsTheCtrlKeys) {
   EXPECT_EQ(tk::SidedVk(VK_CONTROL, KeyParam(0x1D, true, false)), VK_RCONTROL);
   EXPECT_EQ(tk::SidedVk('A', KeyParam(0x1E, true, false)), 'A');
 }
+
+// A key-up goes on only for a key whose press the window saw; the keys of a
+// pair are two keys.
+struct SeenCase {
+  const char* name;
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> before;  // what the window saw first
+  UINT message;
+  WPARAM vk;
+  LPARAM lParam;
+  bool admitted;
+};
+void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.name; }
+
+class SeenKeyUps : public ::testing::TestWithParam<SeenCase> {};
+
+TEST_P(SeenKeyUps, PassOnlyForAKeySeenGoingDown) {
+  const SeenCase& c = GetParam();
+  tk::SeenKeys seen;
+  for (auto [message, vk, lParam] : c.before) seen.admit(message, vk, lParam);
+  EXPECT_EQ(seen.admit(c.message, c.vk, c.lParam), c.admitted);
+}
+
+const LPARAM kReturn = KeyParam(0x1C, false, false), kLCtrl = KeyParam(0x1D, false, false),
+             kRCtrl = KeyParam(0x1D, true, false), kLShift = KeyParam(0x2A, false, false),
+             kRShift = KeyParam(0x36, false, false), kPadEnter = KeyParam(0x1C, true, false);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeenKeyUps,
+    ::testing::Values(
+        SeenCase{"KeyDownAlwaysPasses", {}, WM_KEYDOWN, VK_RETURN, kReturn, true},
+        SeenCase{"KeyUpOfAPressNeverSeenIsDropped", {}, WM_KEYUP, VK_RETURN, kReturn, false},
+        SeenCase{"KeyUpAfterItsPressPasses", {{WM_KEYDOWN, VK_RETURN, kReturn}}, WM_KEYUP, VK_RETURN, kReturn, true},
+        SeenCase{"ASecondKeyUpIsDropped",
+                 {{WM_KEYDOWN, VK_RETURN, kReturn}, {WM_KEYUP, VK_RETURN, kReturn}},
+                 WM_KEYUP,
+                 VK_RETURN,
+                 kReturn,
+                 false},
+        SeenCase{"KeyUpAfterRepeatsPasses",
+                 {{WM_KEYDOWN, 'A', KeyParam(0x1E, false, false)}, {WM_KEYDOWN, 'A', KeyParam(0x1E, false, true)}},
+                 WM_KEYUP,
+                 'A',
+                 KeyParam(0x1E, false, true),
+                 true},
+        SeenCase{"RightCtrlUpAfterOnlyTheLeftWentDownIsDropped", {{WM_KEYDOWN, VK_CONTROL, kLCtrl}}, WM_KEYUP,
+                 VK_CONTROL, kRCtrl, false},
+        SeenCase{"LeftCtrlUpAfterTheLeftWentDownPasses",
+                 {{WM_KEYDOWN, VK_CONTROL, kRCtrl}, {WM_KEYDOWN, VK_CONTROL, kLCtrl}},
+                 WM_KEYUP,
+                 VK_CONTROL,
+                 kLCtrl,
+                 true},
+        SeenCase{"RightShiftUpAfterOnlyTheLeftWentDownIsDropped", {{WM_KEYDOWN, VK_SHIFT, kLShift}}, WM_KEYUP,
+                 VK_SHIFT, kRShift, false},
+        SeenCase{"KeypadEnterUpAfterTheMainEnterWentDownIsDropped", {{WM_KEYDOWN, VK_RETURN, kReturn}}, WM_KEYUP,
+                 VK_RETURN, kPadEnter, false},
+        SeenCase{"SystemKeyDownThenPlainKeyUpPasses", {{WM_SYSKEYDOWN, 'B', KeyParam(0x30, false, false)}},
+                 WM_KEYUP, 'B', KeyParam(0x30, false, true), true},
+        SeenCase{"OtherMessagesPass", {}, WM_PAINT, 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TypeCase {
   const char* name;
@@ -205,6 +268,38 @@ TEST_F(WindowKeys, AKeyReleasedWhileAnotherWindowIsActiveSendsNoKeyUp) {
   // The pedal reads as up all the same: the key state is the physical one.
   EXPECT_FALSE(window.backend.keyDown(VK_LCONTROL));
   DestroyWindow(other);
+}
+
+// A key pressed while another window has the keyboard (a box the board
+// opened, which closes on that press) and released once the board has it
+// again: the board never saw it go down, so its release is no key event.
+TEST_F(WindowKeys, AKeyPressedInAnotherWindowAndReleasedHereSendsNoKeyUp) {
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  SetForegroundWindow(other);
+  SetFocus(other);
+  win32_test::SendKey(VK_RETURN, true);
+  while (window.backend.waitInput(window.backend.counter() + window.backend.counterFrequency() / 10)) {
+  }
+  DestroyWindow(other);
+  SetForegroundWindow(window.backend.window());
+  SetFocus(window.backend.window());
+  while (window.backend.waitInput(window.backend.counter() + window.backend.counterFrequency() / 10)) {
+  }
+  ASSERT_EQ(GetFocus(), window.backend.window());
+  win32_test::SendKey(VK_RETURN, false);
+  int64_t until = window.backend.counter() + window.backend.counterFrequency() / 2;
+  while (auto e = window.backend.waitInput(until))
+    EXPECT_NE(e->kind, InputEvent::KeyUp) << "the release of a key pressed elsewhere reached the board";
+  // The next press and release are the board's.
+  win32_test::SendKey(VK_RETURN, true);
+  win32_test::SendKey(VK_RETURN, false);
+  std::vector<InputEvent> events = window.events(2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, InputEvent::KeyDown);
+  EXPECT_EQ(events[1].kind, InputEvent::KeyUp);
+  EXPECT_EQ(events[1].vk, VK_RETURN);
 }
 
 TEST_F(WindowKeys, CloseIsARequestAndTheWindowStays) {
