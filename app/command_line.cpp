@@ -12,11 +12,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--help" || arg == "-h") {
       line.action = CommandLine::Help;
     } else if (arg == "--record") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return refuse("--record needs a file");
-      if (!line.recordPath.empty()) return refuse("--record given twice");
+      if (i + 1 >= args.size() || args[i + 1].empty()) return refuse("--record braucht eine Datei");
+      if (!line.recordPath.empty()) return refuse("--record doppelt angegeben");
       line.recordPath = args[++i];
     } else {
-      return refuse("unknown option " + arg);
+      return refuse("unbekannte Option: " + arg);
     }
   }
   return line;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kUsage = "usage: ampelwache [--record FILE]";
+inline constexpr const char* kUsage = "Aufruf: ampelwache [--record DATEI]";
 
 struct CommandLine {
   enum Action { Run, Help, Refuse } action = Run;

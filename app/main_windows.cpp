@@ -1,11 +1,18 @@
 // Ampelwache for Windows: the same program on the Win32 backend.
-#include "app/startup.h"
+#include <memory>
+#include <string>
+
+#include "app/run_main.h"
 #include "toolkit/process.h"
 #include "toolkit/win32/win32_backend.h"
 
 int main() {
-  // Real-time priority comes first, also in a copy that ends at the next steps.
-  tk::raiseToRealtimePriority();
-  tk::Win32Backend backend;
-  return RunProgram(backend);
+  // Not argv: the C runtime gives it in the machine's code page, which
+  // loses every character of a path outside it.
+  return RunMain(tk::CommandLineArguments(), [](std::string& error) {
+    auto backend = std::make_unique<tk::Win32Backend>();
+    if (backend->started()) return std::unique_ptr<tk::Backend>(std::move(backend));
+    error = "die Windows-Anbindung startet nicht: " + backend->startError();
+    return std::unique_ptr<tk::Backend>();
+  });
 }

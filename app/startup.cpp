@@ -1,8 +1,7 @@
 #include "app/startup.h"
 
-#include <cstdio>
-
 #include "app/windows_version.h"
+#include "assets/pictures.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
 
@@ -33,13 +32,6 @@ TForm3::ResultSource RunResult(tk::Application& app, TForm1& board) {
   };
 }
 
-TForm3& CreateBestListForm(tk::Application& app, TForm1& board) {
-  // Form3 is destroyed before Form1, so the board outlives both sources.
-  TForm3& list = app.CreateForm<TForm3>(BoardProfile(board), RunResult(app, board));
-  board.attachBestList(list);
-  return list;
-}
-
 int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::Application app(backend);
   app.ProcessMessages();
@@ -47,7 +39,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::InstanceGuard guard(kInstanceName);
   if (!guard.created()) {
     // Without a claim a second copy could run: refuse, and say why.
-    std::fprintf(stderr, "Ampelwache: the single-instance claim cannot be taken (%s)\n", guard.error().c_str());
+    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" + guard.error() + ")");
     return 1;
   }
   // Another copy holds the claim: end at once and silently, touching nothing.
@@ -59,12 +51,13 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   } else if (backend.executablePath().empty()) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
-    std::fprintf(stderr,
-                 "Ampelwache: the program's own path cannot be read, so its profile file cannot be found (%s)\n",
-                 backend.executablePathError().c_str());
+    tk::ShowNotice(tk::Notice::Failure,
+                   "der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden (" +
+                       backend.executablePathError() + ")");
     return 1;
   } else {
     app.Title = "Ampelwache";
+    app.Icon = assets::ProgramIcon();
     CreateForms(app, CounterFrequency).Form1.reportTrialsTo(report);
     // After a loop Run has destroyed the forms. Without a window they are
     // still there and go with the application below; the best list then
@@ -72,7 +65,7 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
     bool shown = app.Run();
     if (!shown) {
       // No visible window: say so where a person starting it will look.
-      std::fprintf(stderr, "Ampelwache: %s\n", app.lastError().c_str());
+      tk::ShowNotice(tk::Notice::Failure, app.lastError());
       guard.release();
       return 1;
     }

@@ -13,4 +13,10 @@ tk::Bitmap LoadPicture(std::string_view fileName) {
   return tk::loadBmp(bytes.data(), bytes.size());
 }
 
+std::vector<tk::IconImage> ProgramIcon() {
+  const std::span<const unsigned char> bytes = Find("ampelwache.ico");
+  if (bytes.empty()) throw tk::Error("Icon fehlt: ampelwache.ico");
+  return tk::loadIco(bytes.data(), bytes.size());
+}
+
 }  // namespace assets

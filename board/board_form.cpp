@@ -1,11 +1,13 @@
 // The board form: its controls, how they show the model, and the screen and
 // its phases (the full-screen gradient, the title, the fades, the test board).
+#include <algorithm>
 #include <array>
 
-#include "assets/pictures.h"
+#include "assets/picture_control.h"
 #include "board/board_form.h"
 #include "graphics/lumo_fade.h"
 #include "graphics/painting.h"
+#include "toolkit/centred_label.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -14,36 +16,38 @@ constexpr int kBoardWidth = 701;
 constexpr int kBoardHeight = 385;
 constexpr uint32_t kHoldMs = 1333;
 
+// Hidden until the phases show them.
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, const char* file, bool transparent) {
-  auto image = std::make_unique<tk::Image>(form);
-  image->setVisible(false);
-  image->setAutoSize(true);
-  image->setTransparent(transparent);
-  image->picture().setBitmap(assets::LoadPicture(file));
-  return image;
+  return assets::PictureControl(form, file, transparent, std::nullopt, false);
 }
 
 std::unique_ptr<tk::Label> FixedLabel(tk::Form& form, int width, int height, const char* caption,
                                       const char* fontName, int fontHeight, tk::TColor color) {
-  auto label = std::make_unique<tk::Label>(form);
-  label->setVisible(false);
-  label->setAutoSize(false);
-  label->setBounds(0, 0, width, height);
-  label->setAlignment(tk::Alignment::Center);
-  label->setLayout(tk::Layout::Center);
-  label->setTransparent(true);
-  tk::Font font;
-  font.Name = fontName;
-  font.Height = fontHeight;
-  font.Bold = true;
-  font.Color = color;
-  label->setFont(font);
-  label->setCaption(caption);
-  return label;
+  return tk::CentredLabel(form, tk::Bounds(0, 0, width, height), false, tk::BoldFont(fontName, fontHeight, color),
+                          caption, false);
 }
 
 // The part of the backdrop under the board area.
 tk::Rect BoardArea(const BoardState& s) { return tk::Bounds(s.BoardLeft, s.BoardTop, kBoardWidth, kBoardHeight); }
+
+// The backdrop's rows are one colour each, so it is kept one tile wide and
+// repeated across: a screen-wide copy would be one more full-screen buffer to
+// fill at start.
+constexpr int kBackdropTileWidth = 64;
+
+// The backdrop under area (screen coordinates) into picture at (0, 0), as a
+// copy out of a screen-sized backdrop gives it: what lies off the screen is
+// left as it was.
+void CopyBackdrop(tk::Bitmap& picture, const tk::Bitmap& backdrop, tk::Rect area, tk::Rect screen) {
+  tk::Canvas& c = picture.canvas();
+  const tk::Point origin = c.origin();
+  const tk::Brush brush = c.brush;
+  c.setOrigin({-area.Left, -area.Top});
+  c.brush.Pattern = &backdrop;
+  c.FillRect(area.intersect(screen));
+  c.brush = brush;
+  c.setOrigin(origin);
+}
 
 }  // namespace
 
@@ -104,9 +108,9 @@ void TForm1::FormCreate() {
   ScenePicture = std::make_unique<tk::Picture>();
   ScenePicture->bitmap().setSize(kBoardWidth, kBoardHeight);
 
-  Backdrop->setSize(Width(), Height());
+  Backdrop->setSize(std::min(kBackdropTileWidth, Width()), Height());
   const std::array<tk::TColor, 2> stops{0xC0A0A0, 0x200000};
-  FillGradient(Backdrop->canvas(), tk::Rect{0, 0, Width(), Height()}, false, stops);
+  FillGradient(Backdrop->canvas(), tk::Rect{0, 0, Backdrop->Width(), Height()}, false, stops);
 
   PlainPicture = std::make_unique<tk::Picture>();
   PlainPicture->bitmap().setSize(kBoardWidth, kBoardHeight);
@@ -119,7 +123,7 @@ void TForm1::FormCreate() {
 
   ComposeTitle();
 
-  PlainPicture->bitmap().canvas().CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
+  CopyBackdrop(PlainPicture->bitmap(), *Backdrop, BoardArea(state), tk::Rect{0, 0, Width(), Height()});
   PlainPicture->changed();
 
   LumoFade1->setLeft(state.BoardLeft);
@@ -164,7 +168,7 @@ void TForm1::FormCreate() {
 // once it is used.
 void TForm1::ComposeTitle() {
   tk::Canvas& scene = ScenePicture->bitmap().canvas();
-  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
+  CopyBackdrop(ScenePicture->bitmap(), *Backdrop, BoardArea(state), tk::Rect{0, 0, Width(), Height()});
   const tk::Bitmap& plate = schild->picture().graphic();
   scene.Draw((kBoardWidth - plate.Width()) / 2, (kBoardHeight - plate.Height()) / 2, plate);
   schild.reset();
@@ -230,7 +234,7 @@ void TForm1::RunPhaseOneSteps() {
   LumoFade1->BlendReverse();
 
   tk::Canvas& scene = ScenePicture->bitmap().canvas();
-  scene.CopyRect(tk::Rect{0, 0, kBoardWidth, kBoardHeight}, *Backdrop, BoardArea(state));
+  CopyBackdrop(ScenePicture->bitmap(), *Backdrop, BoardArea(state), tk::Rect{0, 0, Width(), Height()});
   scene.Draw(0, 0, Image1->picture().graphic());
   ScenePicture->changed();
   Image1.reset();

@@ -4,6 +4,7 @@
 
 #include "board/board_form.h"
 #include "results/best_list_form.h"
+#include "store/profile_names.h"
 #include "store/profile_rows.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/system.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr unsigned char kPlaceholder = 0xA4;
-constexpr unsigned char kStoredBlank = 0xB7;
+constexpr auto kStoredBlank = static_cast<unsigned char>(StoredBlank);
 std::string WithByteAt(std::string text, size_t position, unsigned char c) {
   // Positions count from 1, as the entry numbers them.
   if (position >= 1 && position <= text.size()) text[position - 1] = static_cast<char>(c);

@@ -28,7 +28,7 @@ void SleepUs(int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds
 
 }  // namespace
 
-ScreenRun::ScreenRun(int trials, XDisplay& keys, XDisplay& screen)
+ScreenRun::ScreenRun(int trials, KeySender& keys, ScreenReader& screen)
     : trials_(trials), keys_(keys), screen_(screen), sent_(static_cast<size_t>(trials)),
       handled_(static_cast<size_t>(trials)) {
   driver_ = std::thread([this] { drive(); });
@@ -60,7 +60,7 @@ void ScreenRun::drive() {
   std::uniform_int_distribution<int> gap(kShortestGapUs, kLongestGapUs);
   SleepUs(kSettleMs * 1000);
   for (int i = 0; i < trials_ && go_.load() != Abort; ++i) {
-    XDisplay::Key pedal = i % 2 == 0 ? XDisplay::Key::LeftCtrl : XDisplay::Key::RightCtrl;
+    KeySender::Key pedal = i % 2 == 0 ? KeySender::Key::LeftCtrl : KeySender::Key::RightCtrl;
     keys_.sendKey(pedal, true);
     bool pressed = awaitSeen(2 * i + 1);
     SleepUs(gap(gen));

@@ -1,15 +1,17 @@
 // The measuring run on the user's screen, on the program's own toolkit loop:
 //
-//   1. the check's form shows; its patch must be readable back from the X
-//      server, or the screen cannot be tested;
-//   2. keys: a driver thread of normal priority presses a Ctrl key through
-//      XTest (the loop blocked in its wait, as while a player holds the
-//      pedals), the hook opens the timed window as the lamp onset does, and
-//      the release is timed from its injection to the stamp in the hook;
+//   1. the check's form shows; its patch must be readable back from the
+//      screen, or the screen cannot be tested;
+//   2. keys: a driver thread of normal priority (on Windows, normal within
+//      the process's class) presses a Ctrl key through the system's input
+//      (XTest, SendInput; the loop blocked in its wait, as while a player
+//      holds the pedals), the hook opens the timed window as the lamp onset
+//      does, and the release is timed from its injection to the stamp in the
+//      hook;
 //   3. onsets: one-shot timers of random intervals, each tick handled like
 //      the lamp onset: its lateness against the due time, then the patch
 //      flipped, painted and presented, and timed from where the program
-//      takes its onset stamp until the X server gives the new pixel back;
+//      takes its onset stamp until the screen gives the new pixel back;
 //   4. the display: frames back to back, for the display's own reports of
 //      their vertical blanks.
 //
@@ -22,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "check/x_display.h"
+#include "check/probes.h"
 #include "toolkit/backend.h"
 
 namespace check {
@@ -44,8 +46,8 @@ class ScreenRun {
   enum class End { Done, NoWindow, Unreadable, NoKeys, Interrupted };
 
   // Starts the key driver's thread at once, so it keeps the normal priority
-  // when the caller raises its own (as the X server keeps its own).
-  ScreenRun(int trials, XDisplay& keys, XDisplay& screen);
+  // when the caller raises its own (as the system's input keeps its own).
+  ScreenRun(int trials, KeySender& keys, ScreenReader& screen);
   ~ScreenRun();
   ScreenRun(const ScreenRun&) = delete;
   ScreenRun& operator=(const ScreenRun&) = delete;
@@ -62,8 +64,8 @@ class ScreenRun {
   bool awaitSeen(int count);
 
   int trials_;
-  XDisplay& keys_;    // the driver thread's
-  XDisplay& screen_;  // the main thread's
+  KeySender& keys_;       // the driver thread's
+  ScreenReader& screen_;  // the main thread's
   ScreenFigures figures_;
   std::string error_;
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "check/probes.h"
+
 namespace check {
 
-class XDisplay {
+class XDisplay : public KeySender, public ScreenReader {
  public:
-  enum class Key { LeftCtrl, RightCtrl };
-
   // Opens the display DISPLAY names; ok() tells whether it worked and the
   // server has XTest, error() why not.
   XDisplay();
-  ~XDisplay();
+  ~XDisplay() override;
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
 
@@ -25,11 +25,11 @@ class XDisplay {
   static std::string name();
 
   // Sends a key event and flushes it to the server.
-  void sendKey(Key key, bool down);
+  void sendKey(Key key, bool down) override;
 
   // Whether the screen's pixel at (x, y) is white (or black), read back
   // from the server's root window: one round trip.
-  bool pixelIs(int x, int y, bool white);
+  bool pixelIs(int x, int y, bool white) override;
 
  private:
   struct Closer {

@@ -4,7 +4,8 @@
 #    its own, and ends with exit code 0 once the box is closed;
 #  - 24 and 30 bits (10 a channel): it runs, and its frames reach the screen in
 #    the screen's own pixel format: the gradient's first colour at the top-left
-#    pixel, and the title with its sign plate as worked out independently.
+#    pixel, and the title with its sign plate as worked out independently;
+#    at 30 bits also on a server without MIT-SHM.
 #
 # usage: test_colour_depth_refusal.sh PROGRAM
 . "$(dirname "$0")/lib.sh"
@@ -52,4 +53,10 @@ for depth in 16 24 30; do
   e2e_launch
   if [ "$depth" -lt 24 ]; then refused; else runs "$depth"; fi
 done
+# A 30-bit server that shares no memory with its clients: the frames go as
+# plain images, to the same pixels.
+BL_SHOT_DEPTH=16
+e2e_start_xvfb 1024x768x30 -extension MIT-SHM
+e2e_launch
+runs "30 (no MIT-SHM)"
 echo "PASS colour depth decides by its bits"

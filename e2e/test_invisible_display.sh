@@ -21,16 +21,16 @@ check() {
     e2e_fail "$what: no clear message on standard error: $(cat "$E2E_TMP/program.err")"
 }
 
-check "no X server" 'no visible display.*"offscreen"' -u DISPLAY
-check "dummy driver" 'no visible display.*"dummy"' SDL_VIDEODRIVER=dummy
+check "no X server" 'kein sichtbarer Bildschirm.*"offscreen"' -u DISPLAY
+check "dummy driver" 'kein sichtbarer Bildschirm.*"dummy"' SDL_VIDEODRIVER=dummy
 
 # DISPLAY names a display that does not exist: the message names that display
 # as the one that could not be opened (not "set DISPLAY", which is set), both
 # where SDL falls back by itself and where X is asked for.
 absent=999
 while [ -e "/tmp/.X11-unix/X$absent" ]; do absent=$((absent + 1)); done
-check "no such display" "the X display \":$absent\" named by DISPLAY could not be opened" DISPLAY=":$absent"
-check "no such display for x11" "the X display \":$absent\" named by DISPLAY could not be opened" \
+check "no such display" "der X-Bildschirm \":$absent\" aus DISPLAY lässt sich nicht öffnen" DISPLAY=":$absent"
+check "no such display for x11" "der X-Bildschirm \":$absent\" aus DISPLAY lässt sich nicht öffnen" \
   DISPLAY=":$absent" SDL_VIDEODRIVER=x11
 
 # Where SDL cannot start at all, the same: not a machine check's message.
@@ -40,7 +40,7 @@ pid="$!"
 E2E_PIDS+=("$pid")
 e2e_wait_exit "$pid" 10 || e2e_fail "no SDL: the program did not end"
 [ "$E2E_RC" = 1 ] || e2e_fail "no SDL: exit code $E2E_RC, not 1"
-grep -q "no display could be opened (SDL: " "$E2E_TMP/program.err" ||
+grep -q "kein Bildschirm lässt sich öffnen (SDL: " "$E2E_TMP/program.err" ||
   e2e_fail "no SDL: no clear message on standard error: $(cat "$E2E_TMP/program.err")"
 # The refusal gave the single-instance claim back: a copy on the display runs.
 e2e_launch

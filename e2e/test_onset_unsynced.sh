@@ -22,7 +22,7 @@ rc=0
 timeout 60 "$checker" --trials 5 >"$E2E_TMP/check.out" 2>"$E2E_TMP/check.err" || rc=$?
 cat "$E2E_TMP/check.out"
 [ "$rc" = 1 ] || e2e_fail "the check without Present: exit code $rc, not 1: $(cat "$E2E_TMP/check.err")"
-grep -q "^Bildschirm .*Darstellung X image" "$E2E_TMP/check.out" || e2e_fail "not the X image path"
+grep -Eq "^Bildschirm .*Darstellung X (shared )?image" "$E2E_TMP/check.out" || e2e_fail "not the X image path"
 grep -q "^Bildwechsel .*gebunden: nein, kein X Present: das Fenster hat Farbtiefe 30" \
   "$E2E_TMP/check.out" || e2e_fail "the display row does not say that Present is missing"
 grep -q "^Ergebnis: nicht geeignet (.*Lampenbeginn nicht an den Bildwechsel gebunden: kein X Present" \

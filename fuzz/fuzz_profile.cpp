@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/profile_names.h"
 #include "store/profile_rows.h"
@@ -119,6 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Probe& q : kProbes)
       if (!SameEntry(p, q) && tk::ini_text::find(edited, q.section, q.key) != tk::ini_text::find(text, q.section, q.key))
         std::abort();
+  }
+
+  // All probes in one batch, some twice: the same text as one after the
+  // other. Where a lone CR is there, a line end made later may join it to
+  // an LF, so there the same reads (the bytes around the joint differ).
+  {
+    bool plainLineEnds = true;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) plainLineEnds = false;
+    const tk::ini_text::Index index(text);
+    std::vector<tk::ini_text::Change> changes;
+    std::string oneByOne(text);
+    const std::string values[] = {"", "7", "123456"};
+    for (size_t i = 0; i < std::size(kProbes) + 3; ++i) {
+      const Probe& p = kProbes[(i * 5 + size) % std::size(kProbes)];
+      const std::string& v = values[(i + size) % std::size(values)];
+      changes.push_back({p.section, p.key, v});
+      oneByOne = tk::ini_text::set(oneByOne, p.section, p.key, v);
+    }
+    const std::string batch = tk::ini_text::setAll(text, index, changes);
+    if (plainLineEnds && batch != oneByOne) std::abort();
+    for (const Probe& q : kProbes)
+      if (tk::ini_text::find(batch, q.section, q.key) != tk::ini_text::find(oneByOne, q.section, q.key)) std::abort();
   }
 
   const Probe& chosen = kProbes[size % std::size(kProbes)];

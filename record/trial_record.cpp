@@ -63,7 +63,7 @@ std::unique_ptr<TrialRecord> TrialRecord::open(const std::string& path, std::str
       return nullptr;
     }
   } else if (head != headerLine) {
-    error = path + ": not a trial record (its first line is not the record's header); left as it is";
+    error = path + ": keine Aufzeichnung von Versuchen (die erste Zeile ist nicht die Kopfzeile einer Aufzeichnung); sie bleibt, wie sie ist";
     return nullptr;
   } else if (!file->endsAtLine() && !file->append("\r\n", why)) {
     // A line someone else left open would run into the first new one.

@@ -1,16 +1,15 @@
 // ampelwache-report: figures and plots of record files.
-#include <cairo.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "report/canvas.h"
 #include "report/report_command.h"
+#include "report/utf8_system.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = report::Utf8Arguments(argc, argv);
   const int code = report::RunReport(args, std::cout, std::cerr);
-  // Lets go of cairo's font caches, so leak checkers see only real leaks.
-  cairo_debug_reset_static_data();
+  report::ReleaseDrawingLibrary();
   return code;
 }

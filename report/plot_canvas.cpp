@@ -2,46 +2,32 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace report {
 namespace {
 
-constexpr const char* kFace = "Liberation Sans";
 constexpr Colour kInk{40, 40, 40};
 constexpr Colour kGrid{225, 225, 225};
 
-void UseFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
 }  // namespace
 
-void SetColour(cairo_t* cr, Colour c, double alpha) {
-  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
+void SetColour(Canvas& c, Colour colour, double alpha) { c.setColour(colour, alpha); }
 
-double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
-  UseFont(cr, size, bold);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text.c_str(), &e);
-  return e.x_advance;
-}
+double TextWidth(Canvas& c, const std::string& text, double size, bool bold) { return c.textWidth(text, size, bold); }
 
-void DrawText(cairo_t* cr, const std::string& text, double x, double y, double size, double ax, bool bold) {
-  const double w = TextWidth(cr, text, size, bold);
+void DrawText(Canvas& c, const std::string& text, double x, double y, double size, double ax, bool bold) {
+  const double w = TextWidth(c, text, size, bold);
   // Capital letters of Liberation Sans are about 0.72 em high.
-  cairo_move_to(cr, x - w * ax, y + size * 0.36);
-  cairo_show_text(cr, text.c_str());
-  cairo_new_path(cr);
+  c.showText(text, x - w * ax, y + size * 0.36, size, bold);
 }
 
-void DrawTextUp(cairo_t* cr, const std::string& text, double x, double y, double size) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, -M_PI / 2);
-  DrawText(cr, text, 0, 0, size, 0.5);
-  cairo_restore(cr);
+void DrawTextUp(Canvas& c, const std::string& text, double x, double y, double size) {
+  c.save();
+  c.translate(x, y);
+  c.rotate(-std::numbers::pi / 2);
+  DrawText(c, text, 0, 0, size, 0.5);
+  c.restore();
 }
 
 double NiceStep(double range, int ticks) {
@@ -72,42 +58,42 @@ std::string GermanNumber(double v, int decimals) {
   return s;
 }
 
-void DrawValueAxis(cairo_t* cr, const PlotRect& area, const ValueAxis& axis, const std::string& title,
+void DrawValueAxis(Canvas& c, const PlotRect& area, const ValueAxis& axis, const std::string& title,
                    const std::string& unitSuffix) {
   const int decimals = axis.step >= 1 ? 0 : axis.step >= 0.1 ? 1 : 2;
-  cairo_set_line_width(cr, 1);
+  c.setLineWidth(1);
   for (double v = axis.lo; v <= axis.hi + axis.step * 1e-6; v += axis.step) {
     const double y = std::round(axis.toY(area, v)) + 0.5;
-    SetColour(cr, kGrid);
-    cairo_move_to(cr, area.x, y);
-    cairo_line_to(cr, area.x + area.w, y);
-    cairo_stroke(cr);
-    SetColour(cr, kInk);
-    DrawText(cr, GermanNumber(v, decimals) + unitSuffix, area.x - 8, y, 15, 1.0);
+    SetColour(c, kGrid);
+    c.moveTo(area.x, y);
+    c.lineTo(area.x + area.w, y);
+    c.stroke();
+    SetColour(c, kInk);
+    DrawText(c, GermanNumber(v, decimals) + unitSuffix, area.x - 8, y, 15, 1.0);
   }
-  SetColour(cr, kInk);
-  DrawTextUp(cr, title, area.x - 62, area.y + area.h / 2, 16);
+  SetColour(c, kInk);
+  DrawTextUp(c, title, area.x - 62, area.y + area.h / 2, 16);
 }
 
-void DrawFrame(cairo_t* cr, const PlotRect& area) {
-  SetColour(cr, kInk);
-  cairo_set_line_width(cr, 1.5);
-  cairo_rectangle(cr, std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h));
-  cairo_stroke(cr);
+void DrawFrame(Canvas& c, const PlotRect& area) {
+  SetColour(c, kInk);
+  c.setLineWidth(1.5);
+  c.rectangle(std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.w), std::round(area.h));
+  c.stroke();
 }
 
-void DrawLegend(cairo_t* cr, const std::vector<LegendItem>& items, double x, double y) {
+void DrawLegend(Canvas& c, const std::vector<LegendItem>& items, double x, double y) {
   for (const LegendItem& item : items) {
-    SetColour(cr, item.colour);
+    SetColour(c, item.colour);
     if (item.dot) {
-      cairo_arc(cr, x + 8, y, 7, 0, 2 * M_PI);
+      c.circle(x + 8, y, 7);
     } else {
-      cairo_rectangle(cr, x, y - 8, 16, 16);
+      c.rectangle(x, y - 8, 16, 16);
     }
-    cairo_fill(cr);
-    SetColour(cr, kInk);
-    DrawText(cr, item.label, x + 22, y, 15, 0);
-    x += 22 + TextWidth(cr, item.label, 15) + 24;
+    c.fill();
+    SetColour(c, kInk);
+    DrawText(c, item.label, x + 22, y, 15, 0);
+    x += 22 + TextWidth(c, item.label, 15) + 24;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "report/csv_line.h"
+#include "report/utf8_system.h"
 
 namespace report {
 namespace {
@@ -152,12 +153,12 @@ RecordFile ParseRecord(std::string_view content, const std::string& name) {
 
 RecordFile ReadRecordFile(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(Utf8Path(path), ec)) {
     RecordFile file;
     file.problem = path + ": ist ein Ordner, keine Aufzeichnung";
     return file;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) {
     RecordFile file;
     file.problem = path + ": nicht lesbar (" + std::strerror(errno) + ")";

@@ -7,6 +7,7 @@
 #include "report/report_plots.h"
 #include "report/statistics.h"
 #include "report/text_report.h"
+#include "report/utf8_system.h"
 
 namespace report {
 
@@ -83,7 +84,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (options->png) {
     for (const std::string& path : options->files) {
       std::error_code ec;
-      if (std::filesystem::equivalent(*options->png, path, ec)) {
+      if (std::filesystem::equivalent(Utf8Path(*options->png), Utf8Path(path), ec)) {
         err << "ampelwache-report: " << *options->png << " ist eine der gelesenen Dateien\n" << ReportUsage();
         return kExitUsage;
       }

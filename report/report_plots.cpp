@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "report/canvas.h"
 #include "report/plot_canvas.h"
+#include "report/utf8_system.h"
 
 namespace report {
 namespace {
@@ -34,14 +37,14 @@ Panel HistogramPanel() { return MakePanel(0, 64, kWidth / 2.0, 476); }
 Panel ProgressPanel() { return MakePanel(kWidth / 2.0, 64, kWidth / 2.0, 476); }
 Panel ErrorPanel() { return MakePanel(0, 540, kWidth, kHeight - 540); }
 
-void PanelTitle(cairo_t* cr, const Panel& p, const std::string& title) {
-  SetColour(cr, kInk);
-  DrawText(cr, title, p.area.x, p.box.y + 22, 20, 0, true);
+void PanelTitle(Canvas& c, const Panel& p, const std::string& title) {
+  SetColour(c, kInk);
+  DrawText(c, title, p.area.x, p.box.y + 22, 20, 0, true);
 }
 
-void NoData(cairo_t* cr, const PlotRect& area, const std::string& text) {
-  SetColour(cr, kInk);
-  DrawText(cr, text, area.x + area.w / 2, area.y + area.h / 2, 18, 0.5);
+void NoData(Canvas& c, const PlotRect& area, const std::string& text) {
+  SetColour(c, kInk);
+  DrawText(c, text, area.x + area.w / 2, area.y + area.h / 2, 18, 0.5);
 }
 
 // "2026-12-31 10:05:00.000" as "31.12.2026" and "10:05".
@@ -54,29 +57,29 @@ double SlotCentre(const PlotRect& area, size_t i, size_t n) {
 }
 
 // The runs' labels below the area, thinned out where the slots are narrow.
-void DrawRunAxis(cairo_t* cr, const PlotRect& area, const Summary& s) {
+void DrawRunAxis(Canvas& c, const PlotRect& area, const Summary& s) {
   const size_t n = s.runs.size();
   const double slot = area.w / static_cast<double>(n);
   const bool names = s.nicknames.size() > 1;
   const size_t every = static_cast<size_t>(std::ceil((names ? 100.0 : 90.0) / slot));
-  SetColour(cr, kInk);
+  SetColour(c, kInk);
   // Thinned labels start half a step in, clear of the line names on the left.
   for (size_t i = every / 2; i < n; i += every) {
     const double x = SlotCentre(area, i, n);
     const auto [date, time] = RunLabel(s.runs[i].run);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, std::round(x) + 0.5, area.y + area.h);
-    cairo_line_to(cr, std::round(x) + 0.5, area.y + area.h + 5);
-    cairo_stroke(cr);
-    DrawText(cr, date, x, area.y + area.h + 16, 14, 0.5);
-    DrawText(cr, time, x, area.y + area.h + 33, 14, 0.5);
-    if (names) DrawText(cr, s.runs[i].nickname, x, area.y + area.h + 50, 14, 0.5);
+    c.setLineWidth(1);
+    c.moveTo(std::round(x) + 0.5, area.y + area.h);
+    c.lineTo(std::round(x) + 0.5, area.y + area.h + 5);
+    c.stroke();
+    DrawText(c, date, x, area.y + area.h + 16, 14, 0.5);
+    DrawText(c, time, x, area.y + area.h + 33, 14, 0.5);
+    if (names) DrawText(c, s.runs[i].nickname, x, area.y + area.h + 50, 14, 0.5);
   }
   // What the label lines are, left of the first run.
-  SetColour(cr, kMuted);
-  DrawText(cr, "Lauf am", area.x - 10, area.y + area.h + 16, 14, 1.0);
-  DrawText(cr, "um", area.x - 10, area.y + area.h + 33, 14, 1.0);
-  if (names) DrawText(cr, "von", area.x - 10, area.y + area.h + 50, 14, 1.0);
+  SetColour(c, kMuted);
+  DrawText(c, "Lauf am", area.x - 10, area.y + area.h + 16, 14, 1.0);
+  DrawText(c, "um", area.x - 10, area.y + area.h + 33, 14, 1.0);
+  if (names) DrawText(c, "von", area.x - 10, area.y + area.h + 50, 14, 1.0);
 }
 
 size_t NicknameIndex(const Summary& s, const std::string& nickname) {
@@ -91,10 +94,10 @@ std::vector<LegendItem> NicknameLegend(const Summary& s, bool dot) {
   return items;
 }
 
-void DrawHistogram(cairo_t* cr, const Summary& s) {
+void DrawHistogram(Canvas& c, const Summary& s) {
   const Panel p = HistogramPanel();
-  PanelTitle(cr, p, "Verteilung der Reaktionszeiten (Treffer)");
-  DrawLegend(cr, NicknameLegend(s, false), p.area.x, p.box.y + 52);
+  PanelTitle(c, p, "Verteilung der Reaktionszeiten (Treffer)");
+  DrawLegend(c, NicknameLegend(s, false), p.area.x, p.box.y + 52);
 
   double lo = 1e18, hi = -1e18;
   size_t nicknamesWithHits = 0;
@@ -105,8 +108,8 @@ void DrawHistogram(cairo_t* cr, const Summary& s) {
     hi = std::max(hi, n.tally.hitMs.back());
   }
   if (nicknamesWithHits == 0) {
-    DrawFrame(cr, p.area);
-    NoData(cr, p.area, "Keine Treffer");
+    DrawFrame(c, p.area);
+    NoData(c, p.area, "Keine Treffer");
     return;
   }
   // The narrowest bins that keep the count of bins readable.
@@ -134,7 +137,7 @@ void DrawHistogram(cairo_t* cr, const Summary& s) {
   }
   ValueAxis axis = MakeValueAxis(0, static_cast<double>(most), 5);
   if (axis.step < 1) axis = {0, std::ceil(static_cast<double>(most)), 1};
-  DrawValueAxis(cr, p.area, axis, "Anzahl Treffer", "");
+  DrawValueAxis(c, p.area, axis, "Anzahl Treffer", "");
 
   const double binPx = p.area.w / static_cast<double>(bins);
   const double groupPx = binPx * 0.86;
@@ -145,49 +148,48 @@ void DrawHistogram(cairo_t* cr, const Summary& s) {
       const double x0 =
           p.area.x + binPx * static_cast<double>(b) + (binPx - groupPx) / 2 + barPx * static_cast<double>(k);
       const double top = axis.toY(p.area, static_cast<double>(counts[k][b]));
-      SetColour(cr, NicknameColour(k));
-      cairo_rectangle(cr, std::round(x0), std::round(top), std::max(1.0, std::round(x0 + barPx) - std::round(x0)),
-                      std::round(p.area.y + p.area.h) - std::round(top));
-      cairo_fill(cr);
+      SetColour(c, NicknameColour(k));
+      c.rectangle(std::round(x0), std::round(top), std::max(1.0, std::round(x0 + barPx) - std::round(x0)),
+                  std::round(p.area.y + p.area.h) - std::round(top));
+      c.fill();
     }
   }
   // Hits faster than 100 ms are anticipations, not reactions.
   const double cut = kAnticipationUs / 1000.0;
   if (cut > first && cut < last) {
     const double x = std::round(p.area.x + (cut - first) / width * binPx) + 0.5;
-    SetColour(cr, {200, 30, 30});
-    cairo_set_line_width(cr, 1.5);
-    const double dash[] = {6, 4};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_move_to(cr, x, p.area.y);
-    cairo_line_to(cr, x, p.area.y + p.area.h);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    DrawText(cr, "Antizipation < 100 ms", x + 6, p.area.y + 14, 14, 0);
+    SetColour(c, {200, 30, 30});
+    c.setLineWidth(1.5);
+    c.setDash(6, 4);
+    c.moveTo(x, p.area.y);
+    c.lineTo(x, p.area.y + p.area.h);
+    c.stroke();
+    c.setDash(0, 0);
+    DrawText(c, "Antizipation < 100 ms", x + 6, p.area.y + 14, 14, 0);
   }
   // Bin edges, labelled at least 55 px apart.
   const size_t every = static_cast<size_t>(std::ceil(55.0 / binPx));
-  SetColour(cr, kInk);
+  SetColour(c, kInk);
   for (size_t b = 0; b <= bins; b += every) {
     const double x = std::round(p.area.x + binPx * static_cast<double>(b)) + 0.5;
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, x, p.area.y + p.area.h);
-    cairo_line_to(cr, x, p.area.y + p.area.h + 5);
-    cairo_stroke(cr);
-    DrawText(cr, GermanNumber(first + width * static_cast<double>(b), 0), x, p.area.y + p.area.h + 16, 14, 0.5);
+    c.setLineWidth(1);
+    c.moveTo(x, p.area.y + p.area.h);
+    c.lineTo(x, p.area.y + p.area.h + 5);
+    c.stroke();
+    DrawText(c, GermanNumber(first + width * static_cast<double>(b), 0), x, p.area.y + p.area.h + 16, 14, 0.5);
   }
-  DrawText(cr, "Reaktionszeit (ms), Klassen zu " + GermanNumber(width, 0) + " ms", p.area.x + p.area.w,
+  DrawText(c, "Reaktionszeit (ms), Klassen zu " + GermanNumber(width, 0) + " ms", p.area.x + p.area.w,
            p.area.y + p.area.h + 40, 15, 1.0);
-  DrawFrame(cr, p.area);
+  DrawFrame(c, p.area);
 }
 
-void DrawProgress(cairo_t* cr, const Summary& s) {
+void DrawProgress(Canvas& c, const Summary& s) {
   const Panel p = ProgressPanel();
-  PanelTitle(cr, p, "Verlauf über die Läufe");
+  PanelTitle(c, p, "Verlauf über die Läufe");
   std::vector<LegendItem> legend = NicknameLegend(s, true);
   legend.push_back({"Median (Punkt)", kInk, true});
   legend.push_back({"mittlere Hälfte: 1. bis 3. Quartil (Balken)", kSpread, false});
-  DrawLegend(cr, legend, p.area.x, p.box.y + 52);
+  DrawLegend(c, legend, p.area.x, p.box.y + 52);
 
   double lo = 1e18, hi = -1e18;
   for (const RunSummary& r : s.runs) {
@@ -196,70 +198,70 @@ void DrawProgress(cairo_t* cr, const Summary& s) {
     hi = std::max(hi, *r.tally.q3);
   }
   if (s.runs.empty() || lo > hi) {
-    DrawFrame(cr, p.area);
-    NoData(cr, p.area, "Keine Treffer");
+    DrawFrame(c, p.area);
+    NoData(c, p.area, "Keine Treffer");
     return;
   }
   const double pad = std::max(10.0, (hi - lo) * 0.08);
   const ValueAxis axis = MakeValueAxis(std::max(0.0, lo - pad), hi + pad, 6);
-  DrawValueAxis(cr, p.area, axis, "Reaktionszeit der Treffer (ms)", "");
-  DrawRunAxis(cr, p.area, s);
+  DrawValueAxis(c, p.area, axis, "Reaktionszeit der Treffer (ms)", "");
+  DrawRunAxis(c, p.area, s);
 
   const size_t n = s.runs.size();
   const double barPx = std::min(28.0, p.area.w / static_cast<double>(n) * 0.45);
   for (size_t i = 0; i < n; ++i) {
     const Tally& t = s.runs[i].tally;
     if (!t.median) continue;
-    const Colour c = NicknameColour(NicknameIndex(s, s.runs[i].nickname));
+    const Colour colour = NicknameColour(NicknameIndex(s, s.runs[i].nickname));
     const double x = SlotCentre(p.area, i, n);
     const double top = axis.toY(p.area, *t.q3), bottom = axis.toY(p.area, *t.q1);
-    SetColour(cr, c, 0.28);
-    cairo_rectangle(cr, x - barPx / 2, top, barPx, std::max(2.0, bottom - top));
-    cairo_fill(cr);
+    SetColour(c, colour, 0.28);
+    c.rectangle(x - barPx / 2, top, barPx, std::max(2.0, bottom - top));
+    c.fill();
   }
   // Each player's medians joined in time order.
   for (size_t k = 0; k < s.nicknames.size(); ++k) {
-    SetColour(cr, NicknameColour(k));
-    cairo_set_line_width(cr, 2.5);
+    SetColour(c, NicknameColour(k));
+    c.setLineWidth(2.5);
     bool started = false;
     for (size_t i = 0; i < n; ++i) {
       if (s.runs[i].nickname != s.nicknames[k].nickname || !s.runs[i].tally.median) continue;
       const double x = SlotCentre(p.area, i, n), y = axis.toY(p.area, *s.runs[i].tally.median);
-      started ? cairo_line_to(cr, x, y) : cairo_move_to(cr, x, y);
+      started ? c.lineTo(x, y) : c.moveTo(x, y);
       started = true;
     }
-    cairo_stroke(cr);
+    c.stroke();
     for (size_t i = 0; i < n; ++i) {
       if (s.runs[i].nickname != s.nicknames[k].nickname || !s.runs[i].tally.median) continue;
       const double x = SlotCentre(p.area, i, n), y = axis.toY(p.area, *s.runs[i].tally.median);
-      SetColour(cr, kBackground);
-      cairo_arc(cr, x, y, 8.5, 0, 2 * M_PI);
-      cairo_fill(cr);
-      SetColour(cr, NicknameColour(k));
-      cairo_arc(cr, x, y, 7, 0, 2 * M_PI);
-      cairo_fill(cr);
+      SetColour(c, kBackground);
+      c.circle(x, y, 8.5);
+      c.fill();
+      SetColour(c, NicknameColour(k));
+      c.circle(x, y, 7);
+      c.fill();
     }
   }
-  DrawFrame(cr, p.area);
+  DrawFrame(c, p.area);
 }
 
-void DrawErrorShares(cairo_t* cr, const Summary& s) {
+void DrawErrorShares(Canvas& c, const Summary& s) {
   const Panel p = ErrorPanel();
-  PanelTitle(cr, p, "Fehleranteil je Lauf");
+  PanelTitle(c, p, "Fehleranteil je Lauf");
   std::vector<LegendItem> legend;
   for (Outcome kind : kErrorKinds) legend.push_back({std::string(OutcomeLabel(kind)), ErrorColour(kind), false});
-  DrawLegend(cr, legend, p.area.x, p.box.y + 52);
+  DrawLegend(c, legend, p.area.x, p.box.y + 52);
   if (s.runs.empty()) {
-    DrawFrame(cr, p.area);
-    NoData(cr, p.area, "Keine Versuche");
+    DrawFrame(c, p.area);
+    NoData(c, p.area, "Keine Versuche");
     return;
   }
   double most = 0;
   for (const RunSummary& r : s.runs)
     most = std::max(most, 100.0 * static_cast<double>(r.tally.errorTotal()) / static_cast<double>(r.tally.trials));
   const ValueAxis axis = MakeValueAxis(0, std::max(10.0, std::min(100.0, most * 1.12)), 5);
-  DrawValueAxis(cr, p.area, axis, "Anteil der Versuche", " %");
-  DrawRunAxis(cr, p.area, s);
+  DrawValueAxis(c, p.area, axis, "Anteil der Versuche", " %");
+  DrawRunAxis(c, p.area, s);
 
   const size_t n = s.runs.size();
   const double barPx = std::min(56.0, p.area.w / static_cast<double>(n) * 0.6);
@@ -271,25 +273,18 @@ void DrawErrorShares(cairo_t* cr, const Summary& s) {
       const double part = 100.0 * static_cast<double>(t.errorsOf(kind)) / static_cast<double>(t.trials);
       if (part <= 0) continue;
       const double top = std::round(axis.toY(p.area, share + part)), bottom = std::round(axis.toY(p.area, share));
-      SetColour(cr, ErrorColour(kind));
-      cairo_rectangle(cr, x, top, std::round(barPx), bottom - top);
-      cairo_fill(cr);
+      SetColour(c, ErrorColour(kind));
+      c.rectangle(x, top, std::round(barPx), bottom - top);
+      c.fill();
       share += part;
     }
     if (barPx >= 30) {
-      SetColour(cr, kInk);
-      DrawText(cr, GermanNumber(share, 0) + " %", x + barPx / 2, axis.toY(p.area, share) - 12, 14, 0.5);
+      SetColour(c, kInk);
+      DrawText(c, GermanNumber(share, 0) + " %", x + barPx / 2, axis.toY(p.area, share) - 12, 14, 0.5);
     }
   }
-  DrawFrame(cr, p.area);
+  DrawFrame(c, p.area);
 }
-
-struct SurfaceOwner {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextOwner {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 }  // namespace
 
@@ -309,46 +304,58 @@ Colour ErrorColour(Outcome kind) {
   }
 }
 
-void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout) {
-  SetColour(cr, kBackground);
-  cairo_paint(cr);
+void DrawReport(Canvas& c, const Summary& summary, const PlotLayout& layout) {
+  SetColour(c, kBackground);
+  c.paint();
   size_t trials = 0;
   for (const NicknameSummary& n : summary.nicknames) trials += n.tally.trials;
-  SetColour(cr, kInk);
-  DrawText(cr, "Ampelwache – Auswertung", 24, 30, 26, 0, true);
+  SetColour(c, kInk);
+  DrawText(c, "Ampelwache – Auswertung", 24, 30, 26, 0, true);
   const std::string counts = std::to_string(summary.runs.size()) +
                              (summary.runs.size() == 1 ? " Lauf, " : " Läufe, ") +
                              std::to_string(trials) + " Versuche";
-  DrawText(cr, counts, layout.width - 24.0, 30, 17, 1.0);
-  DrawHistogram(cr, summary);
-  DrawProgress(cr, summary);
-  DrawErrorShares(cr, summary);
+  DrawText(c, counts, layout.width - 24.0, 30, 17, 1.0);
+  DrawHistogram(c, summary);
+  DrawProgress(c, summary);
+  DrawErrorShares(c, summary);
 }
 
 bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error) {
   const PlotLayout layout = ReportLayout();
-  std::unique_ptr<cairo_surface_t, SurfaceOwner> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height));
+  const std::string part = path + ".part";
+  std::error_code ec;
+  bool written = false;
+  std::string why;
   {
-    std::unique_ptr<cairo_t, ContextOwner> cr(cairo_create(surface.get()));
-    DrawReport(cr.get(), summary, layout);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-      error = cairo_status_to_string(cairo_status(cr.get()));
-      return false;
+    std::ofstream out(Utf8Path(part), std::ios::binary | std::ios::trunc);
+    const std::unique_ptr<Canvas> canvas =
+        MakePngCanvas(layout.width, layout.height, [&](const unsigned char* data, size_t size) {
+          out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+          return static_cast<bool>(out);
+        });
+    DrawReport(*canvas, summary, layout);
+    if (std::string fault = canvas->fault(); !fault.empty()) {
+      error = fault;
+    } else if (!out) {
+      why = "Datei nicht anlegbar";
+    } else {
+      written = canvas->finish(why);
+      out.close();
+      if (written && !out) {
+        written = false;
+        why = "Schreibfehler";
+      }
     }
   }
-  const std::string part = path + ".part";
-  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), part.c_str());
-  std::error_code ec;
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(part, ec);
-    error = std::string("nicht schreibbar (") + cairo_status_to_string(status) + ")";
+  if (!written) {
+    std::filesystem::remove(Utf8Path(part), ec);
+    if (error.empty()) error = "nicht schreibbar (" + why + ")";
     return false;
   }
-  std::filesystem::rename(part, path, ec);
+  std::filesystem::rename(Utf8Path(part), Utf8Path(path), ec);
   if (ec) {
     error = "nicht schreibbar (" + ec.message() + ")";
-    std::filesystem::remove(part, ec);
+    std::filesystem::remove(Utf8Path(part), ec);
     return false;
   }
   return true;

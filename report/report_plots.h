@@ -1,9 +1,7 @@
 // The report's picture: the distribution of the hit times per nickname, the
-// progress over the runs and the share of each error kind per run, drawn with
-// cairo into one PNG.
+// progress over the runs and the share of each error kind per run, drawn on
+// the platform's canvas (canvas.h) into one PNG.
 #pragma once
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <string>
@@ -33,7 +31,8 @@ Colour NicknameColour(size_t index);
 Colour ErrorColour(Outcome kind);
 inline constexpr Colour kBackground{255, 255, 255};
 
-void DrawReport(cairo_t* cr, const Summary& summary, const PlotLayout& layout);
+class Canvas;
+void DrawReport(Canvas& c, const Summary& summary, const PlotLayout& layout);
 
 // Writes the picture to `path` (through a temporary file beside it, so a
 // failed write leaves an older picture whole). False with the reason in `error`.

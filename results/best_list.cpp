@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "store/profile_names.h"
 #include "store/profile_rows.h"
 #include "toolkit/system.h"
 
 namespace {
-
-constexpr char kStoredBlank = '\xB7';
 
 // The nickname part of a date-and-nickname text: from its 13th character on.
 std::string_view NamePart(std::string_view text) { return text.size() > 12 ? text.substr(12) : std::string_view(); }
@@ -18,7 +17,7 @@ BestListRow DefaultRow() { return {std::string(DefaultNameText), std::string(Def
 }  // namespace
 
 std::string BlanksFromDots(std::string text) {
-  std::replace(text.begin(), text.end(), kStoredBlank, ' ');
+  std::replace(text.begin(), text.end(), StoredBlank, ' ');
   return text;
 }
 

@@ -5,8 +5,9 @@
 
 #include <array>
 
-#include "assets/pictures.h"
+#include "assets/picture_control.h"
 #include "graphics/painting.h"
+#include "toolkit/centred_label.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -19,7 +20,6 @@ std::string Trimmed(const std::string& text) {
 }
 
 constexpr int kClientWidth = 305;
-constexpr int kClientHeight = 422;
 constexpr tk::TColor kShadowColor = 0x151540;
 constexpr tk::TColor kBevelLight = 0xDEDEFF;
 constexpr tk::TColor kBevelDark = 0x505070;
@@ -29,36 +29,16 @@ constexpr int kColumnPitch = 205;
 // Size 14 at the 96 dpi the layout was made for is 19 pixels of character height.
 constexpr int kListFontHeight = -19;
 
-tk::Font BoldFont(const char* name, int height, tk::TColor color) {
-  tk::Font font;
-  font.Name = name;
-  font.Height = height;
-  font.Bold = true;
-  font.Color = color;
-  return font;
-}
+using tk::BoldFont;
 
 std::unique_ptr<tk::Image> PictureControl(tk::Form& form, tk::Rect design, const char* file, bool transparent) {
-  auto image = std::make_unique<tk::Image>(form);
-  image->setBounds(design.Left, design.Top, design.Width(), design.Height());
-  image->setAutoSize(true);
-  image->setTransparent(transparent);
-  image->picture().setBitmap(assets::LoadPicture(file));
-  return image;
+  return assets::PictureControl(form, file, transparent, design);
 }
 
-// One of the button's caption labels: centred in both directions, transparent.
+// One of the button's caption labels.
 std::unique_ptr<tk::Label> CaptionLabel(tk::Form& form, tk::Rect design, bool autoSize, const char* caption,
                                         tk::TColor color) {
-  auto label = std::make_unique<tk::Label>(form);
-  label->setAutoSize(autoSize);
-  label->setBounds(design.Left, design.Top, design.Width(), design.Height());
-  label->setAlignment(tk::Alignment::Center);
-  label->setLayout(tk::Layout::Center);
-  label->setTransparent(true);
-  label->setFont(BoldFont("Times New Roman", -15, color));
-  label->setCaption(caption);
-  return label;
+  return tk::CentredLabel(form, design, autoSize, BoldFont("Times New Roman", -15, color), caption);
 }
 
 }  // namespace
@@ -67,7 +47,7 @@ TForm3::TForm3(tk::Application& app, ProfileSource profile, ResultSource finalRe
     : Form(app), profile_(std::move(profile)), finalResult_(std::move(finalResult)) {
   Caption = "Ampelwache";
   KeyPreview = true;
-  setClientSize(kClientWidth, kClientHeight);
+  setClientSize(kClientWidth, ListClientHeight);
 
   // As designed, in creation order (a later control paints over an earlier
   // one); FormCreate replaces the positions it computes.
@@ -79,14 +59,6 @@ TForm3::TForm3(tk::Application& app, ProfileSource profile, ResultSource finalRe
   Label2 = CaptionLabel(*this, tk::Bounds(95, 300, 126, 22), false, deleteCaption, tk::clLime);
   Label3 = CaptionLabel(*this, tk::Bounds(105, 319, 89, 17), true, "mit Leertaste", tk::clBlack);
   Label4 = CaptionLabel(*this, tk::Bounds(104, 319, 89, 17), true, "mit Leertaste", tk::clLime);
-}
-
-TForm3::~TForm3() {
-  if (ListBackground && brush.Pattern == ListBackground.get()) {
-    brush.Pattern = nullptr;
-    ListBackground.reset();
-  }
-  FreeListLabels();
 }
 
 void TForm3::FormCreate() {
@@ -112,33 +84,30 @@ void TForm3::FormCreate() {
 // Cell by cell, row by row, column 0 first, and the shadow before its front
 // label, so every front label paints over its shadow.
 void TForm3::CreateListLabels() {
-  for (int i = 0; i < 10; ++i) {
-    for (int j = 0; j < 2; ++j) {
-      auto shadow = std::make_unique<tk::Label>(*this);
+  for (int i = 0; i < ListRows; ++i) {
+    for (int j = 0; j < ListColumns; ++j) {
+      auto& shadow = ShadowLabels[i][j] = std::make_unique<tk::Label>(*this);
       shadow->setTransparent(true);
       shadow->setFont(BoldFont("Times New Roman", kListFontHeight, kShadowColor));
       shadow->setBounds(40 + kColumnPitch * j, 62 + kRowPitch * i, shadow->Width(), shadow->Height());
-      ShadowLabels[i][j] = shadow.get();
-      shadowCells_[i][j] = std::move(shadow);
 
-      auto front = std::make_unique<tk::Label>(*this);
+      auto& front = ListLabels[i][j] = std::make_unique<tk::Label>(*this);
       front->setTransparent(true);
       front->setFont(BoldFont("Times New Roman", kListFontHeight, ListColor));
       front->setBounds(38 + kColumnPitch * j, 64 + kRowPitch * i, front->Width(), front->Height());
-      ListLabels[i][j] = front.get();
-      listCells_[i][j] = std::move(front);
     }
   }
 }
 
-// Cell by cell: the front label, then its shadow.
-void TForm3::FreeListLabels() {
-  for (int i = 0; i < 10; ++i) {
-    for (int j = 0; j < 2; ++j) {
-      if (listCells_[i][j] && ListLabels[i][j] == listCells_[i][j].get()) ListLabels[i][j] = nullptr;
-      listCells_[i][j].reset();
-      if (shadowCells_[i][j] && ShadowLabels[i][j] == shadowCells_[i][j].get()) ShadowLabels[i][j] = nullptr;
-      shadowCells_[i][j].reset();
+void TForm3::FreeResources() {
+  // The brush no longer tiles the background it is about to lose.
+  brush.Pattern = nullptr;
+  ListBackground.reset();
+  // Cell by cell: the front label, then its shadow.
+  for (int i = 0; i < ListRows; ++i) {
+    for (int j = 0; j < ListColumns; ++j) {
+      ListLabels[i][j].reset();
+      ShadowLabels[i][j].reset();
     }
   }
 }
@@ -201,19 +170,16 @@ void TForm3::FormKeyUp(uint16_t& Key) {
   // this opening: back to the file's rows, so a shown result is never kept
   // (and never entered twice).
   LoadList();
-  if (HighlightRow >= 0 && HighlightRow < 10) SetFrontColor(HighlightRow, ListColor);
+  if (HighlightRow >= 0 && HighlightRow < ListRows) SetFrontColor(HighlightRow, ListColor);
   if (!obent->Visible()) ShowRaisedButton();  // a deletion whose save failed
   Close();
 }
 
 void TForm3::FormDestroy() {
+  // Whatever the save below does, the form's resources go with it.
   struct Release {
     TForm3& form;
-    ~Release() {
-      form.brush.Pattern = nullptr;
-      form.ListBackground.reset();
-      form.FreeListLabels();
-    }
+    ~Release() { form.FreeResources(); }
   } release{*this};
   if (EntryDeleted) return;
   // No run: the window never opened and the start-up ended before any, so
@@ -236,10 +202,10 @@ void TForm3::PlayerEntered(const std::string& Nickname) {
 bool TForm3::ShowBestList(const std::string& Nickname, uint32_t Average) {
   nick_ = Nickname;
   EntryDeleted = false;
-  DeleteBarCut = 66;
+  DeleteBarCut = DeleteBarHeight;
   InsertResult(Nickname, Average);
   if (list.HasRowOf(BlanksFromDots(Nickname))) DeleteBarCut = 0;
-  setHeight(422 - DeleteBarCut);
+  setHeight(ListClientHeight - DeleteBarCut);
   ShowModal();
   return EntryDeleted;
 }
@@ -262,7 +228,7 @@ void TForm3::ShowRows() {
 }
 
 void TForm3::SetFrontColor(int row, tk::TColor color) {
-  for (tk::Label* label : ListLabels[row]) {
+  for (const auto& label : ListLabels[row]) {
     tk::Font font = label->font();
     font.Color = color;
     label->setFont(font);

@@ -21,6 +21,12 @@
 
 // The list's colour, of every front label not highlighted.
 inline constexpr tk::TColor ListColor = 0x44FF44;
+// The form's client height with the delete bar, and how much of it the bar
+// takes (cut off when no row is the player's).
+inline constexpr int ListClientHeight = 422;
+inline constexpr int DeleteBarHeight = 66;
+// A row's cells: the name (with its date) and the time.
+inline constexpr int ListColumns = 2;
 
 // The player's nickname (as the entry holds it, a blank as 0xB7) and average.
 struct PlayerResult {
@@ -37,7 +43,7 @@ class TForm3 : public tk::Form {
   using ResultSource = std::function<std::optional<PlayerResult>()>;
 
   TForm3(tk::Application& app, ProfileSource profile, ResultSource finalResult);
-  ~TForm3() override;
+  ~TForm3() override = default;
 
   // Controls as designed, in creation order.
   std::unique_ptr<tk::Image> Image1;  // the title "Bestenliste"
@@ -77,18 +83,21 @@ class TForm3 : public tk::Form {
 
  private:
   void CreateListLabels();
-  void FreeListLabels();
+  // The one teardown: the background and every list label (FormDestroy).
+  void FreeResources();
   void ShowRaisedButton();
   void SetFrontColor(int row, tk::TColor color);
   void ShowRows();
   tk::IniFile& Profile();
 
  public:
-  // The rows shown, and their labels.
+  // The rows shown, and their labels (owned here, from FormCreate to FormDestroy).
+  using LabelGrid = std::array<std::array<std::unique_ptr<tk::Label>, ListColumns>, ListRows>;
   BestList list;
-  std::array<std::array<tk::Label*, 2>, 10> ListLabels{};    // front labels, [row][column]
-  std::array<std::array<tk::Label*, 2>, 10> ShadowLabels{};  // their shadows
-  int32_t DeleteBarCut = 0;  // 66: no row of the player, the delete bar is cut off; 0: shown
+  LabelGrid ListLabels;    // front labels, [row][column]
+  LabelGrid ShadowLabels;  // their shadows
+  // DeleteBarHeight: no row of the player, the delete bar is cut off; 0: shown.
+  int32_t DeleteBarCut = 0;
   bool EntryDeleted = false;  // the player deleted their rows in this opening
   int32_t HighlightRow = 0;   // the row InsertResult last filled
   std::unique_ptr<tk::Bitmap> ListBackground;
@@ -98,8 +107,6 @@ class TForm3 : public tk::Form {
   ResultSource finalResult_;
   std::string nick_;  // the player's nickname, as the entry holds it
 
-  std::array<std::array<std::unique_ptr<tk::Label>, 2>, 10> shadowCells_;
-  std::array<std::array<std::unique_ptr<tk::Label>, 2>, 10> listCells_;
   // Per opening: a Space key-down of this opening has deleted the player's
   // rows and saved, so its release may close without a reload.
   bool deletedThisOpening_ = false;

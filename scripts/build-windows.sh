@@ -2,7 +2,9 @@
 # Builds Ampelwache for Windows on Debian 12: a cross build with mingw-w64
 # (the -posix compilers, statically linked) into build-windows/, leaving
 #   build-windows/Ampelwache.exe            (64-bit, GUI, system DLLs only)
-#   build-windows/Ampelwache-windows.zip    (the exe and a German read-me)
+#   build-windows/ampelwache-check.exe      (console; is this machine fit?)
+#   build-windows/ampelwache-report.exe     (console; figures and pictures of records)
+#   build-windows/Ampelwache-windows.zip    (the three and a German read-me)
 # Installs what it needs first (as root or through sudo). Wine, for the tests
 # (scripts/test.sh runs them), comes with it.
 set -euo pipefail
@@ -28,15 +30,24 @@ fi
 
 echo "== Windows build"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DAMPELWACHE_WIN32=ON -DAMPELWACHE_SDL=OFF -DAMPELWACHE_ASSET_TOOL=OFF -DAMPELWACHE_BENCH=OFF -DAMPELWACHE_REPORT=OFF \
+  -DAMPELWACHE_WIN32=ON -DAMPELWACHE_SDL=OFF -DAMPELWACHE_ASSET_TOOL=OFF -DAMPELWACHE_BENCH=OFF -DAMPELWACHE_REPORT=ON \
   -DAMPELWACHE_TESTS=ON -DAMPELWACHE_SANITIZE=OFF >/dev/null
 cmake --build build-windows -j"${AMPELWACHE_JOBS:-$(nproc)}"
 
-# The zip: the program and its read-me, nothing else (the pictures are in the exe).
+# The zip: the program, its two tools and the read-me, nothing else (the
+# pictures are in the exe).
+shipped=(Ampelwache.exe ampelwache-check.exe ampelwache-report.exe)
 rm -f build-windows/Ampelwache-windows.zip
-zip -j -q build-windows/Ampelwache-windows.zip build-windows/Ampelwache.exe docs/windows/LIESMICH.txt
-echo "build-windows/Ampelwache.exe: $(stat -c %s build-windows/Ampelwache.exe) bytes, imports:" \
-  "$(x86_64-w64-mingw32-objdump -p build-windows/Ampelwache.exe | awk '/DLL Name/ { printf "%s ", $3 }')"
+zip -j -q build-windows/Ampelwache-windows.zip "${shipped[@]/#/build-windows/}" docs/windows/LIESMICH.txt
+# Each must run on a bare Windows: it may import Windows' own DLLs only.
+system_dlls=" GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll SHELL32.dll ole32.dll gdiplus.dll "
+for exe in "${shipped[@]}"; do
+  imports="$(x86_64-w64-mingw32-objdump -p "build-windows/$exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
+  echo "build-windows/$exe: $(stat -c %s "build-windows/$exe") bytes, imports: $imports"
+  for dll in $imports; do
+    [[ "$system_dlls" == *" $dll "* ]] || { echo "build-windows/$exe imports $dll, which Windows does not bring" >&2; exit 1; }
+  done
+done
 echo "build-windows/Ampelwache-windows.zip"
 # The tests' Wine prefix, made once here rather than by the first test.
 bash cmake/wine-run.sh "$PWD/build-windows/wine-prefix"

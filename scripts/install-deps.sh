@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config g++
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
-  libx11-dev libxkbcommon-dev
+  libx11-dev libxext-dev libxkbcommon-dev
   libcairo2-dev libpixman-1-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

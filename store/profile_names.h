@@ -19,6 +19,11 @@ inline constexpr std::string_view TimesKeySuffix = "26048";
 inline constexpr std::string_view NamesSection = "963074";
 inline constexpr std::string_view NamesKeySuffix = "37159";
 
+// A blank of a nickname or code as the entry stores it (Windows-1252 middle
+// dot), in the registry's names and values and the best list's name texts:
+// the list shows it as a blank again.
+inline constexpr char StoredBlank = '\xB7';
+
 // A row without a result. The name text pads with 0xA0, not blanks, so no
 // typed nickname can ever equal it.
 inline constexpr std::string_view DefaultTimeText = "999";

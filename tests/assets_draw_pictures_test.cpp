@@ -33,13 +33,13 @@ TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte) {
 
   const char* files[] = {"board.bmp", "rotd.bmp",   "gruen.bmp",       "gelb1.bmp", "gelb2.bmp",
                          "gelb3.bmp", "schild.bmp", "nik.bmp",         "zeich.bmp", "exis.bmp",
-                         "bestenliste.bmp", "obent.bmp", "untent.bmp"};
+                         "bestenliste.bmp", "obent.bmp", "untent.bmp", "ampelwache.ico"};
   int written = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
     (void)entry;
     ++written;
   }
-  EXPECT_EQ(written, 13);
+  EXPECT_EQ(written, 14);
   const fs::path committed = fs::path(AMPELWACHE_SOURCE_DIR) / "assets";
   for (const char* f : files) {
     const std::vector<char> fresh = ReadAll(out / f);

@@ -352,3 +352,38 @@ TEST(DeleteButton, DarkRedFacesWithACalmMiddle) {
 }
 
 }  // namespace
+
+// The program's icon: every size Explorer and the window managers ask for,
+// transparent around the plate, and each lamp in its place and colour (a
+// file read upside down or a size mixed up shows here).
+TEST(ProgramIcon, HoldsTheLampsInEverySize) {
+  const std::vector<tk::IconImage> icon = assets::ProgramIcon();
+  std::vector<int> sizes;
+  for (const tk::IconImage& image : icon) sizes.push_back(image.width);
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+  struct Lamp {
+    const char* name;
+    double x, y;
+    bool red, green;  // the channels that glow (yellow: both)
+  };
+  // Below each lamp's glowing core, where the glass shows its colour.
+  const Lamp lamps[] = {{"red", 0.3, 0.39, true, false},
+                        {"green", 0.7, 0.39, false, true},
+                        {"yellow left", 0.21, 0.77, true, true},
+                        {"yellow middle", 0.5, 0.77, true, true},
+                        {"yellow right", 0.79, 0.77, true, true}};
+  for (const tk::IconImage& image : icon) {
+    const int n = image.width;
+    SCOPED_TRACE(n);
+    ASSERT_EQ(image.height, n);
+    for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}})
+      EXPECT_EQ(image.pixel(x, y) >> 24, 0u) << "corner " << x << "," << y;
+    for (const Lamp& lamp : lamps) {
+      const uint32_t p = image.pixel(static_cast<int>(lamp.x * n), static_cast<int>(lamp.y * n));
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      EXPECT_EQ(p >> 24, 0xFFu) << lamp.name;
+      EXPECT_EQ(r > b + 80, lamp.red) << lamp.name << " " << std::hex << p;
+      EXPECT_EQ(g > b + 80, lamp.green) << lamp.name << " " << std::hex << p;
+    }
+  }
+}

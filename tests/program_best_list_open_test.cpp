@@ -70,7 +70,8 @@ TEST_F(OpenedList, ClosingWithAnotherKeyDropsTheShownInsertion) {
   EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
   EXPECT_EQ(FrontColor(1, 0), tk::clYellow);
   EXPECT_EQ(List().Height(), 422);  // the inserted row is the player's
-  run.keyAt(300, kX);
+  run.advanceTo(300);
+  run.tapKey(kX);
   run.advanceTo(500);
   EXPECT_FALSE(List().Visible());
   EXPECT_EQ(ShownRows(), kOthers);
@@ -86,7 +87,8 @@ TEST_F(OpenedList, ClosingWithAnotherKeyDropsTheShownInsertion) {
   expected.insert(expected.begin(), Row{bestlist::Today() + kNick, "100"});
   expected.pop_back();
   EXPECT_EQ(ShownRows(), expected);
-  run.keyAt(800, kX);
+  run.advanceTo(800);
+  run.tapKey(kX);
   run.backend.terminateAt(1000);
   run.finish();
   // Shutdown enters the final average once; the dropped 250 stays dropped.
@@ -132,7 +134,8 @@ TEST_F(OpenedList, SpaceWithTheDeleteBarCutOffClosesLikeAnyKey) {
   openAt(100);
   run.advanceTo(200);
   EXPECT_EQ(List().Height(), 356);
-  run.keyAt(300, tk::VK_SPACE, " ");
+  run.advanceTo(300);
+  run.tapKey(tk::VK_SPACE, " ");
   run.advanceTo(500);
   EXPECT_FALSE(List().Visible());
   EXPECT_FALSE(List().EntryDeleted);
@@ -163,7 +166,8 @@ TEST_F(OpenedList, SpaceHeldWhenTheListOpenedNeverEntersTheResultTwice) {
   openAt(600);
   run.advanceTo(700);
   EXPECT_EQ(rowsWithTime(ShownRows(), "250"), 1);
-  run.keyAt(800, kX);
+  run.advanceTo(800);
+  run.tapKey(kX);
   run.backend.terminateAt(1000);
   run.finish();
   EXPECT_EQ(rowsWithTime(FileRows(run), "250"), 1);
@@ -203,7 +207,8 @@ TEST_F(OpenedList, AFailedDeletionSaveLosesNothingOnDisk) {
   // A full disk: every write fails until it is lifted below.
   std::optional<store_test::FullDisk> full(std::in_place);
   openAt(100);
-  run.keyAt(300, tk::VK_SPACE, " ");
+  run.advanceTo(300);
+  run.tapKey(tk::VK_SPACE, " ");
   run.advanceTo(500);
   ASSERT_EQ(run.backend.messageBoxes().size(), 1u);
   EXPECT_NE(run.backend.messageBoxes()[0].find("kann nicht geschrieben werden"), std::string::npos);
@@ -257,7 +262,8 @@ TEST_P(KeyBehindTheClosingKey, GoesToTheBoard) {
     ASSERT_FALSE(run.backend.programEnded());
     EXPECT_TRUE(List().Visible());
     EXPECT_EQ(ShownRows()[1], (Row{bestlist::Today() + kNick, "250"}));
-    run.keyAt(1100, kX);
+    run.advanceTo(1100);
+    run.tapKey(kX);
     run.advanceTo(1300);
     EXPECT_FALSE(List().Visible());
     run.backend.terminateAt(1400);
@@ -359,7 +365,8 @@ TEST_P(ShownFrame, IsCentredAndBevelledAtItsCutEdge) {
   EXPECT_EQ(px(150, 4), List().ListBackground->pixel(150, 4));
   EXPECT_NE(px(150, c.height), List().ListBackground->pixel(150, c.height));
   EXPECT_NE(px(150, c.height), dark);
-  run.keyAt(400, kX);
+  run.advanceTo(400);
+  run.tapKey(kX);
   run.backend.terminateAt(600);
   run.finish();
 }

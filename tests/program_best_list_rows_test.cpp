@@ -228,7 +228,7 @@ TEST_P(Deleting, RemovesExactlyThePlayersRowsAndSaves) {
   List().PlayerEntered(c.nam);
   // Colours of rows that move must end as the list colour.
   for (int i = 0; i < 10; ++i)
-    for (tk::Label* l : List().ListLabels[i]) {
+    for (const auto& l : List().ListLabels[i]) {
       tk::Font f = l->font();
       f.Color = tk::clYellow;
       l->setFont(f);

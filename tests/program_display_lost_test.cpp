@@ -18,26 +18,20 @@ namespace {
 
 using testrun::ProgramRun;
 
-// Plays trials from ms on, releasing the pedal a single lamp asks for and
-// holding through the rest, until at least two are done and one was
-// measured; then done(time).
-void PlayUntilMeasured(ProgramRun& run, double ms, int played, bool measured, std::function<void(double)> done) {
-  if (played >= 2 && measured) {
-    done(ms);
-    return;
-  }
-  run.bothDownAt(ms);
-  run.whenLampsShow(ms + 2, [&run, played, measured, done](double onset) {
-    int p = run.state().LampPattern;
-    if (p == 1) run.leftUpAt(onset + 210);
-    if (p == 2) run.rightUpAt(onset + 230);
-    double decided = onset + 1100;
-    run.leftUpAt(decided + 10);
-    run.rightUpAt(decided + 20);
-    run.backend.actionAt(decided + 100, [&run, played, measured, done, decided, p] {
-      PlayUntilMeasured(run, decided + 150, played + 1, measured || p <= 2, done);
+// Plays trials, releasing the pedal a single lamp asks for and holding
+// through the rest, until at least two are done and one was measured.
+void PlayUntilMeasured(ProgramRun& run) {
+  using testrun::Pedal;
+  using testrun::Reaction;
+  bool measured = false;
+  for (int played = 0; played < 2 || !measured; ++played) {
+    testrun::TrialSeen seen = run.playTrial([](int p) {
+      if (p == 1) return Reaction{Pedal::Left, 210};
+      if (p == 2) return Reaction{Pedal::Right, 230};
+      return Reaction{Pedal::None};
     });
-  });
+    measured = measured || seen.pattern <= 2;
+  }
 }
 
 std::string ReadAll(int fd) {
@@ -69,17 +63,20 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
     ProgramRun run;
     std::string dir = run.dir.string() + "\n";
     (void)!write(report[1], dir.data(), dir.size());
-    double ready = run.enterAndReachTest("ZORRO", "12345");
-    PlayUntilMeasured(run, ready, 0, false, [&](double end) {
-      if (listOpen) run.keyAt(end + 50, 'B', "B");
-      run.backend.actionAt(end + 300, [&] {
-        if (listOpen && !(run.list && run.list->Visible())) return;  // no loss: the test fails on the missing average
-        std::string average = std::to_string(run.state().CurrentAverage) + "\n";
-        (void)!write(report[1], average.data(), average.size());
-        run.backend.loseDisplay();
-      });
-    });
-    run.run();
+    run.start();
+    run.advanceTo(ProgramRun::kEntryStart);
+    run.enterAndReachTestNow("ZORRO", "12345");
+    PlayUntilMeasured(run);
+    if (listOpen) run.tapKey('B', "B");
+    run.advanceBy(250);
+    if (!listOpen || (run.list && run.list->Visible())) {  // else the test fails on the missing average
+      std::string average = std::to_string(run.state().CurrentAverage) + "\n";
+      (void)!write(report[1], average.data(), average.size());
+      // From the program's own wait, as the backend notices a loss.
+      run.backend.actionAt(run.now() + 1, [&] { run.backend.loseDisplay(); });
+      run.advanceBy(10);
+    }
+    run.finish();
     _exit(0);  // the loop came back: the loss was not taken as the end
   }
   close(report[1]);
@@ -100,7 +97,7 @@ TEST_P(DisplayLost, InTheTestPhaseTheRunEndsAsWithEscape) {
 
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), tk::Application::kDisplayLostExitCode);
-  EXPECT_EQ(errors, "Ampelwache: the display was lost; the run was ended as with Escape\n");
+  EXPECT_EQ(errors, "Ampelwache: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n");
   {
     tk::IniFile ini((dir / "Ampelwache.ini").string());
     EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");

@@ -166,22 +166,25 @@ TEST(EntryTypingEveryByte, StoresExactlyTheEntryCharactersAfterUpperCasing) {
 
 TEST(EntryEnter, EnterWithNineCharactersDoesNothing) {
   ProgramRun run;
-  double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE1234");
-  ms = run.keyAt(ms, tk::VK_RETURN);
-  int phase = -1;
-  run.backend.actionAt(ms + 100, [&] { phase = State().Phase; });
-  run.backend.setStopAt(ms + 200);
-  run.run();
-  EXPECT_EQ(phase, 0);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.type("ABCDE1234");
+  run.key(tk::VK_RETURN);
+  run.advanceBy(100);
+  EXPECT_EQ(State().Phase, 0);
+  run.backend.setStopAt(run.now() + 100);
+  run.finish();
   tk::IniFile ini(run.profilePath().string());
   EXPECT_EQ(LookUpCode(ini, "ABCDE"), "");
 }
 
 TEST(EntryEnter, NewNicknameIsRegisteredWithItsCode) {
   ProgramRun run;
-  run.enterAt(ProgramRun::kEntryStart, "ZORRO", "12345");
   run.backend.setStopAt(5000);
-  run.run();
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ZORRO", "12345");
+  run.finish();
   tk::IniFile ini(run.profilePath().string());
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "12345");
 }
@@ -196,7 +199,8 @@ TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefus
   run.start();
   run.advanceTo(ProgramRun::kEntryStart);
   // Another code: refused, the fields emptied, one beep.
-  run.advanceTo(run.enterAt(run.now(), "ZORRO", "54321") + 10);
+  run.enter("ZORRO", "54321");
+  run.advanceBy(10);
   EXPECT_TRUE(Board().exis->Visible());
   EXPECT_EQ(Board().nam->Caption(), "\xA4\xA4\xA4\xA4\xA4");
   EXPECT_EQ(Board().kenn->Caption(), "\xA4\xA4\xA4\xA4\xA4");
@@ -210,7 +214,9 @@ TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefus
   run.advanceBy(60);
   EXPECT_FALSE(Board().exis->Visible());
   // Now the right code: accepted, nothing written.
-  run.advanceTo(run.enterAt(run.now() + 40, "ZORRO", "12345") + 3000);
+  run.advanceBy(40);
+  run.enter("ZORRO", "12345");
+  run.advanceBy(3000);
   EXPECT_EQ(State().Phase, 2);
   EXPECT_EQ(run.profileText(), before);
   run.tapKey(tk::VK_ESCAPE);
@@ -219,18 +225,18 @@ TEST(EntryEnter, RegisteredNicknameWithItsCodeWritesNothingAndWithAnotherIsRefus
 
 TEST(EntryEnter, BlanksAreStoredAsDotsAndTheDeleteCaptionIsTrimmed) {
   ProgramRun run;
-  double ms = ProgramRun::kEntryStart;
-  for (const Key& k : Text("AB C ")) ms = run.keyAt(ms, k.vk, k.typed);
-  ms = run.typeAt(ms, "12345");
-  ms = run.keyAt(ms, tk::VK_RETURN);
-  std::string nam, caption1, caption2;
-  run.backend.actionAt(ms + 3000, [&] {
-    nam = Board().nam->Caption();
-    caption1 = List().Label1->Caption();
-    caption2 = List().Label2->Caption();
-  });
-  run.keyAt(ms + 3100, tk::VK_ESCAPE);
-  run.run();
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  for (const Key& k : Text("AB C ")) run.key(k.vk, k.typed);
+  run.type("12345");
+  run.key(tk::VK_RETURN);
+  run.advanceBy(3000);
+  const std::string nam = Board().nam->Caption();
+  const std::string caption1 = List().Label1->Caption();
+  const std::string caption2 = List().Label2->Caption();
+  run.advanceBy(100);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   EXPECT_EQ(nam, "AB\xB7" "C\xB7");
   EXPECT_EQ(caption1, "AB C l\xF6schen");
   EXPECT_EQ(caption2, caption1);
@@ -248,7 +254,8 @@ TEST(EntryEnter, AFailedRegistrationKeepsTheEntryForAnotherEnter) {
   std::optional<store_test::FullDisk> full(std::in_place);
   run.start();
   run.advanceTo(ProgramRun::kEntryStart);
-  run.advanceTo(run.enterAt(run.now(), "ZORRO", "12345") + 10);
+  run.enter("ZORRO", "12345");
+  run.advanceBy(10);
   EXPECT_EQ(run.backend.messageBoxes().size(), 1u);
   EXPECT_EQ(State().Phase, 0);
   EXPECT_EQ(State().EntryCount, 10);
@@ -276,12 +283,14 @@ TEST(EntryEnter, AnUnreadableStoredCodeIsReplacedByTheTypedOne) {
     ini.WriteString(ScrambleText("ZORRO", ScrambleKey), "024135", "1");
     ASSERT_EQ(LookUpCode(ini, "ZORRO"), "");
   }
-  double ms = run.enterAt(ProgramRun::kEntryStart, "ZORRO", "54321");
-  int phase = -1;
-  run.backend.actionAt(ms + 3000, [&] { phase = State().Phase; });
-  run.keyAt(ms + 3100, tk::VK_ESCAPE);
-  run.run();
-  EXPECT_EQ(phase, 2);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ZORRO", "54321");
+  run.advanceBy(3000);
+  EXPECT_EQ(State().Phase, 2);
+  run.advanceBy(100);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   EXPECT_EQ(run.backend.beeps(), 0);
   tk::IniFile ini(run.profilePath().string());
   EXPECT_EQ(LookUpCode(ini, "ZORRO"), "54321");
@@ -301,17 +310,17 @@ class DeleteCaption : public ::testing::TestWithParam<CaptionCase> {};
 TEST_P(DeleteCaption, IsTheTrimmedNicknameAndLoeschen) {
   const CaptionCase& c = GetParam();
   ProgramRun run;
-  double ms = ProgramRun::kEntryStart;
-  for (const Key& k : c.nick) ms = run.keyAt(ms, k.vk, k.typed);
-  ms = run.typeAt(ms, "12345");
-  ms = run.keyAt(ms, tk::VK_RETURN);
-  std::string caption1, caption2;
-  run.backend.actionAt(ms + 3000, [&] {
-    caption1 = List().Label1->Caption();
-    caption2 = List().Label2->Caption();
-  });
-  run.keyAt(ms + 3100, tk::VK_ESCAPE);
-  run.run();
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  for (const Key& k : c.nick) run.key(k.vk, k.typed);
+  run.type("12345");
+  run.key(tk::VK_RETURN);
+  run.advanceBy(3000);
+  const std::string caption1 = List().Label1->Caption();
+  const std::string caption2 = List().Label2->Caption();
+  run.advanceBy(100);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   EXPECT_EQ(caption1, c.caption);
   EXPECT_EQ(caption2, c.caption);
 }
@@ -351,15 +360,16 @@ TEST_P(DeleteBarSearch, ShowsTheBarOnlyForTheExactNickname) {
   State().Nickname = "AB\xB7" "C\xB7";
   Board().ShowState();
   State().CurrentAverage = c.average;
-  run.keyAt(100, 'B', "b");
-  int height = -1;
-  run.backend.actionAt(200, [&] {
-    if (List().Visible()) height = List().Height();
-  });
-  run.keyAt(300, 'X', "x");
+  run.start();
+  run.advanceTo(100);
+  run.tapKey('B', "b");
+  run.advanceTo(200);
+  ASSERT_TRUE(List().Visible());
+  EXPECT_EQ(List().Height(), c.height);
+  run.advanceTo(300);
+  run.tapKey('X', "x");
   run.backend.terminateAt(500);
-  run.run();
-  EXPECT_EQ(height, c.height);
+  run.finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,9 +420,11 @@ TEST_F(BoardKeys, NoPointerBeforeDuringOrAfterTheBestList) {
 TEST(BoardKeysAnyPhase, EscapeEndsTheProgramInEveryPhase) {
   for (double at : {500.0, 1500.0}) {
     ProgramRun run;
-    run.keyAt(at, tk::VK_ESCAPE);
     run.backend.setStopAt(60000);
-    run.run();
+    run.start();
+    run.advanceTo(at);
+    run.tapKey(tk::VK_ESCAPE);
+    run.finish();
     EXPECT_LT(run.backend.nowMs(), at + 100) << at;
   }
 }

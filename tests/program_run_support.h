@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,34 @@ inline int VkFor(char c) {
 class ProgramRun;
 inline ProgramRun* currentRun = nullptr;
 
+// --- one trial, as a player plays it ---
+enum class Pedal { None, Left, Right };
+// Which pedal goes up afterMs after the lamps' onset (None: both held
+// through the window); early: afterMs after the press instead, before any
+// lamp can light (every wait is 100 ms at the least).
+struct Reaction {
+  Pedal first = Pedal::None;
+  double afterMs = 250;
+  bool early = false;
+};
+// The reaction chosen once the lamps show their pattern.
+using Policy = std::function<Reaction(int pattern)>;
+
+// What the board showed, read off its controls.
+struct TrialSeen {
+  int pattern = 0;
+  double waitMs = 0;   // from the press to the onset (0: no onset, an early release)
+  double onsetMs = 0;  // the onset stamp, in virtual ms
+  std::string label1;
+  bool label1Shown = false;
+  std::string label2;
+  bool greenLit = false;
+  bool redLit = false;
+  std::array<bool, 3> yellowLit{};
+  uint32_t trialCount = 0;
+  int beeps = 0;
+};
+
 // What the forms still held when they were destroyed (after their
 // FormDestroy), and the board's last model, so a test can read the run's end
 // after the loop.
@@ -77,17 +106,17 @@ class RecordedBoard : public TForm1 {
 
 class RecordedList : public TForm3 {
  public:
-  RecordedList(tk::Application& app, TForm1& board, RunEnd& end, TForm3*& alive)
-      : TForm3(app, BoardProfile(board), RunResult(app, board)), end_(end), alive_(alive) {
+  RecordedList(tk::Application& app, ProfileSource profile, ResultSource finalResult, RunEnd& end, TForm3*& alive)
+      : TForm3(app, std::move(profile), std::move(finalResult)), end_(end), alive_(alive) {
     alive_ = this;
-    board.attachBestList(*this);
   }
   ~RecordedList() override {
     end_.ListBackground = ListBackground != nullptr;
     end_.EntryDeleted = EntryDeleted;
     end_.ListLabels = false;
-    for (int i = 0; i < 10; ++i)
-      for (int j = 0; j < 2; ++j) end_.ListLabels = end_.ListLabels || ListLabels[i][j] || ShadowLabels[i][j];
+    for (int i = 0; i < ListRows; ++i)
+      for (int j = 0; j < ListColumns; ++j)
+        end_.ListLabels = end_.ListLabels || ListLabels[i][j] || ShadowLabels[i][j];
     alive_ = nullptr;
   }
 
@@ -126,7 +155,7 @@ class ProgramRun {
     app = std::make_unique<tk::Application>(backend);
     app->Title = "Ampelwache";
     app->CreateForm<RecordedBoard>(frequency, end, board);
-    app->CreateForm<RecordedList>(*board, end, list);
+    CreateBestListForm<RecordedList>(*app, *board, end, list);
   }
   // Runs the loop to its end; the forms are destroyed then.
   void run() {
@@ -169,13 +198,72 @@ class ProgramRun {
   }
   void releaseLeft() { backend.keyUpAt(now(), tk::VK_LCONTROL); }
   void releaseRight() { backend.keyUpAt(now(), tk::VK_RCONTROL); }
+  // Both pedals that are still down go up, the left first, and the board has
+  // a moment before the next trial.
+  void liftBothPedals() {
+    advanceBy(20);
+    if (backend.keyDown(tk::VK_LCONTROL)) releaseLeft();
+    advanceBy(10);
+    if (backend.keyDown(tk::VK_RCONTROL)) releaseRight();
+    advanceBy(170);
+  }
+  // One trial from both pedals up: both go down now, the player reacts as the
+  // policy says once the lamps show, the board is read once the trial is
+  // decided (before the pedals go up), then both pedals are lifted.
+  TrialSeen playTrial(const Policy& policy) {
+    const double pressed = now();
+    pressBothPedals();
+    EXPECT_TRUE(advanceToOnset()) << "no lamps after the trial armed at " << pressed;
+    const double onset = onsetMs();
+    const int pattern = state().LampPattern;  // the window's end clears it
+    const Reaction r = policy(pattern);
+    if (r.first != Pedal::None) {
+      advanceTo(onset + r.afterMs);
+      release(r.first);
+    }
+    advanceTo(onset + (r.first == Pedal::None ? 1100 : r.afterMs + 50));
+    TrialSeen seen = look(onset - pressed);
+    seen.pattern = pattern;
+    seen.onsetMs = onset;
+    liftBothPedals();
+    return seen;
+  }
+  // The same reaction whatever the pattern; an early one is played here.
+  TrialSeen playTrial(Reaction r) {
+    if (!r.early) return playTrial([r](int) { return r; });
+    pressBothPedals();
+    advanceBy(r.afterMs);
+    release(r.first);
+    advanceBy(30);
+    TrialSeen seen = look(0);
+    liftBothPedals();
+    return seen;
+  }
+  // The board as it shows now.
+  TrialSeen look(double waitMs = 0);
+
   // A key pressed now and released 20 ms later (keys act on release).
   void tapKey(int vk, std::string typed = {}) { backend.tapAt(now(), vk, std::move(typed), 20); }
-  // The nickname and code typed from now on, then Enter; returns once the
-  // test phase is ready (the hold over, the pedals up).
+  // A key tapped now, the clock 50 ms on after it (the next key's turn).
+  void key(int vk, std::string typed = {}) {
+    tapKey(vk, std::move(typed));
+    advanceBy(50);
+  }
+  // Text typed key by key from now on, one key every 50 ms.
+  void type(const std::string& text) {
+    for (char c : text) key(VkFor(c), std::string(1, c));
+  }
+  // Nickname and code, then Enter (the title has faded in).
+  void enter(const std::string& nick, const std::string& code) {
+    type(nick);
+    type(code);
+    key(tk::VK_RETURN);
+  }
+  // The entry from now on; returns once the test phase is ready (the hold
+  // over, the pedals up).
   void enterAndReachTestNow(const std::string& nick = "ABCDE", const std::string& code = "12345") {
-    double end = enterAt(now(), nick, code);
-    advanceTo(end + 1500);
+    enter(nick, code);
+    advanceBy(1500);
   }
   // Lets the program run to its end (an Escape given before, or the safety
   // net's termination) and joins its thread.
@@ -189,60 +277,8 @@ class ProgramRun {
   // The board's model: the live one, or after the run the one it ended with.
   BoardState& state() { return board ? board->state : end.state; }
 
-  // Types text key by key from ms on (one key every 50 ms); returns the time
-  // after the last release.
-  double typeAt(double ms, const std::string& text) {
-    for (char c : text) {
-      backend.tapAt(ms, VkFor(c), std::string(1, c), 20);
-      ms += 50;
-    }
-    return ms;
-  }
-  double keyAt(double ms, int vk, std::string typed = {}) {
-    backend.tapAt(ms, vk, std::move(typed), 20);
-    return ms + 50;
-  }
-  // Nickname and code, then Enter, after the title has faded in.
-  double enterAt(double ms, const std::string& nick, const std::string& code) {
-    ms = typeAt(ms, nick);
-    ms = typeAt(ms, code);
-    return keyAt(ms, tk::VK_RETURN);
-  }
-  // When the test phase is reached by a standard entry at 1100 ms: the release
-  // of Enter, the hold of more than 1333 ms, and some margin.
+  // When the title has faded in and the entry takes keys.
   static constexpr double kEntryStart = 1100;
-  double enterAndReachTest(const std::string& nick = "ABCDE", const std::string& code = "12345") {
-    double end = enterAt(kEntryStart, nick, code);
-    return end + 1500;
-  }
-
-  // The pedals.
-  void bothDownAt(double ms) {
-    backend.keyDownAt(ms, tk::VK_LCONTROL);
-    backend.keyDownAt(ms + 1, tk::VK_RCONTROL);
-  }
-  void leftUpAt(double ms) { backend.keyUpAt(ms, tk::VK_LCONTROL); }
-  void rightUpAt(double ms) { backend.keyUpAt(ms, tk::VK_RCONTROL); }
-
-  // Calls then(onsetMs) once the lamps of a trial armed after fromMs are on
-  // the screen (the onset stamp taken), looking every millisecond.
-  void whenLampsShow(double fromMs, std::function<void(double onsetMs)> then, double giveUpMs = 4000) {
-    // The stamp to compare with is the one of the running program at fromMs,
-    // not whatever the state held when the script was written.
-    backend.actionAt(fromMs, [this, fromMs, giveUpMs, then] {
-      int64_t before = state().OnsetStamp;
-      poll(fromMs + 1, fromMs + giveUpMs, [this, before, then] {
-        if (state().OnsetStamp == before || state().OnsetPending) return false;
-        then(static_cast<double>(state().OnsetStamp) / 1e6);
-        return true;
-      });
-    });
-  }
-  void poll(double ms, double untilMs, std::function<bool()> done) {
-    backend.actionAt(ms, [this, ms, untilMs, done] {
-      if (!done() && ms + 1 <= untilMs) poll(ms + 1, untilMs, done);
-    });
-  }
 
   std::string profileText() const {
     std::ifstream in(dir / "Ampelwache.ini", std::ios::binary);
@@ -260,6 +296,10 @@ class ProgramRun {
   RunEnd end;
 
  private:
+  void release(Pedal pedal) {
+    if (pedal == Pedal::Left) releaseLeft();
+    if (pedal == Pedal::Right) releaseRight();
+  }
   bool started_ = false;
 };
 
@@ -272,6 +312,24 @@ inline TForm3& List() {
   if (!currentRun || !currentRun->list) throw std::logic_error("no best list: the run has ended or not begun");
   return *currentRun->list;
 }
-inline BoardState& State() { return currentRun->state(); }
+inline BoardState& State() {
+  if (!currentRun) throw std::logic_error("no run: State() was read outside a program run");
+  return currentRun->state();
+}
+
+inline TrialSeen ProgramRun::look(double waitMs) {
+  TrialSeen r;
+  r.pattern = state().LampPattern;
+  r.waitMs = waitMs;
+  r.label1 = Board().Label1->Caption();
+  r.label1Shown = Board().Label1->Visible();
+  r.label2 = Board().Label2->Caption();
+  r.greenLit = Board().gruen->Visible();
+  r.redLit = !Board().rotd->Visible();
+  r.yellowLit = {Board().gelb1->Visible(), Board().gelb2->Visible(), Board().gelb3->Visible()};
+  r.trialCount = state().TrialCount;
+  r.beeps = backend.beeps();
+  return r;
+}
 
 }  // namespace testrun

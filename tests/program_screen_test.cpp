@@ -109,7 +109,9 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   tk::Bitmap board = assets::LoadPicture("board.bmp");
   board.setTransparent(true);
   composed.canvas().Draw(0, 0, board);
-  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
   run.advanceTo(end + 700);
   EXPECT_TRUE(AreaEquals(run.backend, composed, State().BoardLeft, State().BoardTop, tk::Rect{0, 0, 701, 385}, where))
       << where;
@@ -169,9 +171,11 @@ TEST(ScreenSequence, EveryFadeRunsBetweenTheComposedPictures) {
     Board().LumoFade1->setOnBegin([&](TLumoFade*) { shots.emplace_back("begin", ScreenBoardArea(run.backend)); });
     Board().LumoFade1->setOnEnd([&](TLumoFade*) { shots.emplace_back("end", ScreenBoardArea(run.backend)); });
   });
-  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.backend.setStopAt(end + 2000);
-  run.run();
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ABCDE", "12345");
+  run.backend.setStopAt(run.now() + 2000);
+  run.finish();
   // The two forward fades: the title in over the plain backdrop, then, once
   // the title has faded back out, the board in.
   ASSERT_EQ(shots.size(), 4u);
@@ -182,7 +186,9 @@ TEST(ScreenSequence, EveryFadeRunsBetweenTheComposedPictures) {
 
 TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
   ProgramRun run;
-  run.typeAt(300, "XY");  // the entry is still closed
+  run.start();
+  run.advanceTo(300);
+  run.type("XY");  // the entry is still closed
   // A key pressed and released while the title fades in waits in the queue
   // and is handled after the fade, when the entry is open.
   run.backend.actionAt(900, [&] {
@@ -191,20 +197,24 @@ TEST(ScreenSequence, KeysBeforeTheFirstTickDoNothingAndKeysDuringTheFadeCount) {
       run.backend.keyUpAt(run.backend.nowMs(), 'Q', "Q");
     });
   });
-  std::string nick;
-  run.backend.actionAt(1200, [&] { nick = Board().nam->Caption(); });
+  run.advanceTo(1200);
+  EXPECT_EQ(Board().nam->Caption(), "Q\xA4\xA4\xA4\xA4");
   run.backend.setStopAt(1500);
-  run.run();
-  EXPECT_EQ(nick, "Q\xA4\xA4\xA4\xA4");
+  run.finish();
 }
 
 TEST(ScreenSequence, EscapeDuringTheHoldEndsWithoutWaitingForThePedals) {
   ProgramRun run;
-  run.bothDownAt(900);  // held, and never released
-  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.keyAt(end + 500, tk::VK_ESCAPE);
+  run.backend.keyDownAt(900, tk::VK_LCONTROL);  // held, and never released
+  run.backend.keyDownAt(901, tk::VK_RCONTROL);
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
   run.backend.setStopAt(end + 60000);
-  run.run();
+  run.advanceTo(end + 500);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   EXPECT_LT(run.backend.nowMs(), end + 2000);
   EXPECT_EQ(State().Phase, 2);
   EXPECT_FALSE(State().BoardReady);
@@ -222,15 +232,16 @@ TEST(ScreenSequence, TheFreshBoardIsHeldMoreThan1333MsThenTheRedLampGoesDarkWith
       if (State().Phase != 0) boardFaded = run.backend.nowMs();
     });
   });
-  double end = run.enterAt(ProgramRun::kEntryStart, "ABCDE", "12345");
-  run.poll(end, end + 3000, [&] {
-    if (!Board().rotd->Visible()) return false;
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
+  run.backend.setStopAt(end + 3500);
+  if (run.advanceUntil([&] { return Board().rotd->Visible(); }, end + 3000)) {
     redDark = run.backend.nowMs();
     averageWithLamp = Board().Label2->Visible() && Board().Label2->Caption() == "999";
-    return true;
-  });
-  run.backend.setStopAt(end + 3500);
-  run.run();
+  }
+  run.finish();
   ASSERT_GE(boardFaded, 0);
   ASSERT_GE(redDark, 0);
   // With both pedals up the hold alone decides: just over 1333 ms on the
@@ -248,7 +259,10 @@ TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
       if (State().Phase != 0) hiddenBeforeBoardFade = !Board().Visible();
     });
   });
-  double ms = run.typeAt(ProgramRun::kEntryStart, "ABCDE12345");
+  run.start();
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.type("ABCDE12345");
+  const double ms = run.now();
   // Escape released together with Enter: the message processing before the
   // board's fade meets it.
   run.backend.keyDownAt(ms, tk::VK_RETURN);
@@ -256,7 +270,7 @@ TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
   run.backend.keyUpAt(ms + 20, tk::VK_RETURN);
   run.backend.keyUpAt(ms + 20, tk::VK_ESCAPE);
   run.backend.setStopAt(ms + 60000);
-  run.run();
+  run.finish();
   EXPECT_TRUE(hiddenBeforeBoardFade);
   EXPECT_LT(run.backend.nowMs(), ms + 500);
   EXPECT_EQ(State().Phase, 2);
@@ -267,8 +281,10 @@ TEST(ScreenSequence, EscapeHandledBeforeTheBoardFadesInSkipsTheHold) {
 
 TEST(ScreenSequence, EndingInTheTitlePhaseFreesItsPictures) {
   ProgramRun run;
-  run.keyAt(1500, tk::VK_ESCAPE);
-  run.run();
+  run.start();
+  run.advanceTo(1500);
+  run.tapKey(tk::VK_ESCAPE);
+  run.finish();
   EXPECT_EQ(State().Phase, 0);
   EXPECT_FALSE(run.end.PlainPicture);
   EXPECT_FALSE(run.end.Backdrop);

@@ -160,6 +160,17 @@ TEST_F(RuntimeDir, PassingMachineHoldsTheClaimWhileRunningAndGivesItBackAtTheEnd
   EXPECT_TRUE(next.acquired()) << "after a normal end the next start may run";
 }
 
+TEST_F(RuntimeDir, TheWindowCarriesTheProgramIcon) {
+  tk::HeadlessBackend backend({1024, 768, 32});
+  backend.setExecutablePath((dir / "ampelwache").string());
+  backend.setStopAt(60 * 1000.0);
+  backend.tapAt(1500, tk::VK_ESCAPE);
+  EXPECT_EQ(RunProgram(backend), 0);
+  std::vector<int> sizes;
+  for (const tk::IconImage& image : backend.windowIcon()) sizes.push_back(image.width);
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256})) << "every size, for the backend to choose from";
+}
+
 TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -217,7 +228,7 @@ TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0) << "a start without the claim must not look like a normal end";
-  EXPECT_NE(text.find("single-instance claim cannot be taken"), std::string::npos) << "stderr: " << text;
+  EXPECT_NE(text.find("die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden"), std::string::npos) << "stderr: " << text;
   EXPECT_FALSE(std::filesystem::exists(dir / "Ampelwache.ini"));
 }
 
@@ -229,7 +240,7 @@ TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
   int rc = RunProgram(backend);
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
-  EXPECT_NE(text.find("own path cannot be read"), std::string::npos) << "stderr: " << text;
+  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar"), std::string::npos) << "stderr: " << text;
   EXPECT_FALSE(backend.windowOpen());
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";

@@ -18,72 +18,11 @@ namespace {
 using testrun::Board;
 using testrun::List;
 using testrun::ProgramRun;
+using testrun::Pedal;
+using testrun::Policy;
+using testrun::Reaction;
 using testrun::State;
-
-enum class Pedal { None, Left, Right, Both };
-
-// What the player does once the lamps show: which pedal goes up how long
-// after the onset (None: both held through the window).
-struct Reaction {
-  Pedal first = Pedal::None;
-  double afterMs = 250;
-};
-using Policy = std::function<Reaction(int pattern)>;
-
-struct TrialRecord {
-  int pattern = 0;
-  double waitMs = 0;  // from arming to the onset
-  std::string label1;
-  bool label1Shown = false;
-  std::string label2;
-  bool greenLit = false;
-  bool redLit = false;
-  bool yellowLit[3] = {false, false, false};
-  uint32_t trialCount = 0;
-  int beeps = 0;
-};
-
-TrialRecord Snapshot(const tk::HeadlessBackend& backend, int pattern, double waitMs) {
-  TrialRecord r;
-  r.pattern = pattern;
-  r.waitMs = waitMs;
-  r.label1 = Board().Label1->Caption();
-  r.label1Shown = Board().Label1->Visible();
-  r.label2 = Board().Label2->Caption();
-  r.greenLit = Board().gruen->Visible();
-  r.redLit = !Board().rotd->Visible();
-  r.yellowLit[0] = Board().gelb1->Visible();
-  r.yellowLit[1] = Board().gelb2->Visible();
-  r.yellowLit[2] = Board().gelb3->Visible();
-  r.trialCount = State().TrialCount;
-  r.beeps = backend.beeps();
-  return r;
-}
-
-// One trial from both pedals up: press both now, advance to the onset, react
-// as the policy says, look at the board once the trial is decided (before
-// the pedals go up), then lift the other pedals and wait a little.
-TrialRecord PlayTrial(ProgramRun& run, const Policy& policy) {
-  double armed = run.now();
-  run.pressBothPedals();
-  EXPECT_TRUE(run.advanceToOnset()) << "no lamps after the trial armed at " << armed;
-  double onset = run.onsetMs();
-  int pattern = State().LampPattern;
-  Reaction r = policy(pattern);
-  if (r.first != Pedal::None) {
-    run.advanceTo(onset + r.afterMs);
-    if (r.first == Pedal::Left) run.releaseLeft();
-    if (r.first == Pedal::Right) run.releaseRight();
-  }
-  run.advanceTo(onset + (r.first == Pedal::None ? 1100 : r.afterMs + 50));
-  TrialRecord record = Snapshot(run.backend, pattern, onset - armed);
-  run.advanceBy(20);
-  if (r.first != Pedal::Left) run.releaseLeft();
-  run.advanceBy(10);
-  if (r.first != Pedal::Right) run.releaseRight();
-  run.advanceBy(170);
-  return record;
-}
+using testrun::TrialSeen;
 
 Reaction Expected(int pattern) {
   if (pattern == 1) return {Pedal::Left, 250};
@@ -100,17 +39,17 @@ class TrialsTest : public ::testing::Test {
     run.enterAndReachTestNow();
   }
   void play(int n, const Policy& policy) {
-    for (int i = 0; i < n; ++i) records.push_back(PlayTrial(run, policy));
+    for (int i = 0; i < n; ++i) records.push_back(run.playTrial(policy));
   }
   ProgramRun run;
-  std::vector<TrialRecord> records;
+  std::vector<TrialSeen> records;
 };
 
 TEST_F(TrialsTest, ExpectedReleaseIsMeasuredAndHoldPatternsPassUncounted) {
   play(20, Expected);
   uint32_t total = 999, count = 1;
   int measured = 0;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     if (r.pattern <= 2) {
       EXPECT_EQ(r.label1, "250");
       total += 250;
@@ -140,7 +79,7 @@ TEST_F(TrialsTest, LampsOfEachPatternLightAsTheTableSays) {
                                                     {5, {false, true, true}},  {6, {true, false, true}},
                                                     {7, {true, true, true}}};
   std::set<int> seen;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     seen.insert(r.pattern);
     auto want = lamps.at(r.pattern);
     EXPECT_EQ(r.yellowLit[0], want[0]) << "pattern " << r.pattern;
@@ -163,7 +102,7 @@ class WrongReactions : public TrialsTest, public ::testing::WithParamInterface<W
 TEST_P(WrongReactions, AreErrorsScoredOnceWithTheBeep) {
   play(12, GetParam().policy);
   int errors = 0;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     ++errors;
     EXPECT_EQ(r.label1, "Fehler") << "pattern " << r.pattern;
     EXPECT_TRUE(r.redLit);
@@ -191,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrialsTest, ReleasePatternHeldThroughTheWindowKeepsThePatternLit) {
   play(12, [](int p) { return p <= 2 ? Reaction{Pedal::None} : Reaction{Pedal::Left, 100}; });
   int held = 0;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     if (r.pattern > 2) continue;
     ++held;
     EXPECT_EQ(r.yellowLit[0], r.pattern == 1);
@@ -205,7 +144,7 @@ TEST_F(TrialsTest, ReleaseBeforeTheLampsIsAnErrorAndTheLampsNeverLight) {
   run.advanceBy(60);  // the wait is at least 100 ms
   run.releaseLeft();
   run.advanceBy(30);
-  TrialRecord early = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen early = run.look();
   EXPECT_EQ(early.label1, "Fehler");
   EXPECT_TRUE(early.redLit);
   EXPECT_EQ(early.beeps, 1);
@@ -215,7 +154,7 @@ TEST_F(TrialsTest, ReleaseBeforeTheLampsIsAnErrorAndTheLampsNeverLight) {
   run.releaseRight();
   // Long after any wait could have ended, no lamp has come on.
   run.advanceBy(3500);
-  TrialRecord later = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen later = run.look();
   EXPECT_FALSE(later.yellowLit[0] || later.yellowLit[1] || later.yellowLit[2]);
   EXPECT_FALSE(later.redLit);  // both up again: ready
   EXPECT_EQ(later.beeps, 1);   // the second release beeps no more
@@ -244,7 +183,7 @@ TEST_F(TrialsTest, RepeatedKeyDownsAndOnePedalPressedAgainArmNothing) {
   run.advanceBy(10);
   run.releaseRight();
   run.advanceBy(90);
-  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen r = run.look();
   EXPECT_EQ(r.trialCount, 2u);  // nor did the pedal pressed again
   EXPECT_FALSE(r.redLit);
   EXPECT_FALSE(r.greenLit);
@@ -257,9 +196,10 @@ TEST(TrialsStartUp, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForTh
   run.advanceTo(1000);
   run.pressBothPedals();
   run.advanceTo(ProgramRun::kEntryStart);
-  double end = run.enterAt(run.now(), "ABCDE", "12345");
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
   run.advanceTo(end + 3000);
-  TrialRecord hold = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen hold = run.look();
   EXPECT_TRUE(hold.redLit);
   EXPECT_EQ(hold.trialCount, 1u);
   EXPECT_TRUE(State().BoardFlags.TrialArmed);
@@ -270,7 +210,7 @@ TEST(TrialsStartUp, PedalsHeldThroughTheStartUpArmNothingAndTheRedLampWaitsForTh
   run.advanceTo(end + 3600);
   run.releaseRight();
   run.advanceTo(end + 3700);
-  TrialRecord up = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen up = run.look();
   EXPECT_FALSE(up.redLit);
   EXPECT_EQ(up.trialCount, 1u);
   EXPECT_EQ(up.label2, "999");
@@ -288,7 +228,7 @@ TEST_F(TrialsTest, BothPedalsUpAtOnceWhileWaitingEndsTheTrialAsAnError) {
   run.releaseLeft();
   run.releaseRight();
   run.advanceBy(3950);
-  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen r = run.look();
   EXPECT_FALSE(Board().Timer1->running());
   EXPECT_FALSE(Board().Timer2->running());
   EXPECT_FALSE(State().BoardFlags.TrialArmed);
@@ -307,7 +247,7 @@ TEST_F(TrialsTest, ReleaseHandledBeforeTheOnsetStampIsTooEarly) {
   double due = static_cast<double>(Board().Timer1->due()) / 1e6;
   run.backend.keyUpAt(due, tk::VK_LCONTROL);
   run.advanceTo(due + 100);
-  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen r = run.look();
   EXPECT_EQ(r.label1, "Fehler");
   EXPECT_TRUE(r.redLit);
   EXPECT_EQ(r.label2, "999");
@@ -358,7 +298,7 @@ TEST_F(TrialsTest, ReleaseBeforeTheDisplayShowsTheLampsIsTooEarly) {
   double between = static_cast<double>(due + refresh) / 2e6;
   run.backend.keyUpAt(between, asked);
   run.advanceTo(between + 100);
-  TrialRecord r = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen r = run.look();
   EXPECT_EQ(r.label1, "Fehler");
   EXPECT_TRUE(r.redLit);
   EXPECT_EQ(r.label2, "999");
@@ -375,7 +315,7 @@ TEST_F(TrialsTest, ResponseWindowRunsFromTheOnsetStamp) {
     return Reaction{Pedal::None};
   });
   int measured = 0;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     if (r.pattern > 2) continue;
     ++measured;
     EXPECT_EQ(r.label1, "995") << "pattern " << r.pattern << " after a wait of " << r.waitMs;
@@ -403,7 +343,7 @@ TEST_P(MeasuredTime, IsRoundedToTheNearestAndAHalfToEven) {
     return Reaction{Pedal::None};
   });
   int measured = 0;
-  for (const TrialRecord& r : records) {
+  for (const TrialSeen& r : records) {
     if (r.pattern > 2) continue;
     ++measured;
     EXPECT_EQ(r.label1, GetParam().shown) << "pattern " << r.pattern;
@@ -445,9 +385,7 @@ TEST_P(ReleaseWithTheWindowsTickHeldBack, IsJudgedByItsMeasuredTime) {
   for (int i = 0; i < 40 && State().LampPattern != 1 && State().LampPattern != 2; ++i) {
     if (i > 0) {
       run.advanceBy(1100);
-      run.releaseLeft();
-      run.releaseRight();
-      run.advanceBy(200);
+      run.liftBothPedals();
     }
     run.pressBothPedals();
     ASSERT_TRUE(run.advanceToOnset());
@@ -480,9 +418,7 @@ TEST_P(ReleaseWithTheWindowsTickHeldBack, IsJudgedByItsMeasuredTime) {
   run.advanceTo(onset + 3500);
   EXPECT_EQ(run.backend.beeps(), beeps + (hit ? 0 : 1));
   EXPECT_EQ(decided.trials.size(), before + 1);
-  run.releaseLeft();
-  run.releaseRight();
-  run.advanceBy(200);
+  run.liftBothPedals();
   Board().reportTrialsTo(nullptr);
 }
 
@@ -556,14 +492,12 @@ TEST_P(KeyboardAwayMidTrial, VoidsAnUndecidedTrialAndReadiesTheBoard) {
     EXPECT_TRUE(State().BoardFlags.TrialArmed);
     run.advanceBy(2000);
     EXPECT_FALSE(State().BoardFlags.WaitingForLamps);
-    run.releaseLeft();
-    run.releaseRight();
-    run.advanceBy(20);
+    run.liftBothPedals();
   }
   EXPECT_FALSE(State().BoardFlags.TrialArmed) << "the board is not ready";
   const size_t before = decided.trials.size();
   const uint32_t countBefore = State().TrialCount;
-  TrialRecord next = PlayTrial(run, Expected);
+  TrialSeen next = run.playTrial(Expected);
   ASSERT_EQ(decided.trials.size(), before + 1);
   if (next.pattern <= 2) {
     EXPECT_EQ(next.label1, "250");
@@ -597,13 +531,13 @@ TEST_F(TrialsTest, PedalsPressedWhileTheBestListShowsArmNothing) {
   EXPECT_TRUE(List().Visible());
   EXPECT_FALSE(Board().Timer1->running());
   EXPECT_FALSE(Board().Timer2->running());
-  records.push_back(Snapshot(run.backend, State().LampPattern, 0));
+  records.push_back(run.look());
   run.releaseLeft();  // closes the list
   run.advanceBy(100);
   run.releaseRight();
   run.advanceBy(100);
-  records.push_back(Snapshot(run.backend, State().LampPattern, 0));
-  for (const TrialRecord& r : records) {
+  records.push_back(run.look());
+  for (const TrialSeen& r : records) {
     EXPECT_EQ(r.trialCount, 1u);
     EXPECT_FALSE(r.label1Shown);
     EXPECT_FALSE(r.yellowLit[0] || r.yellowLit[1] || r.yellowLit[2]);
@@ -642,7 +576,7 @@ TEST_F(TrialsTest, PedalsPressedRightBehindTheListsClosingKeyArmATrial) {
 TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
   // The left pedal goes up 250 ms after the onset whatever the pattern: the
   // trial is measured (pattern 1) or an error, and its pattern stays set.
-  TrialRecord first = PlayTrial(run, [](int) { return Reaction{Pedal::Left, 250}; });
+  TrialSeen first = run.playTrial([](int) { return Reaction{Pedal::Left, 250}; });
   uint32_t total = State().TotalMs, count = State().TrialCount;
 
   run.tapKey('B', "b");  // the list opens
@@ -656,7 +590,7 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
 
   run.releaseLeft();  // nothing to judge
   run.advanceBy(100);
-  TrialRecord stray = Snapshot(run.backend, State().LampPattern, 0);
+  TrialSeen stray = run.look();
   EXPECT_EQ(stray.label1, first.label1);
   EXPECT_EQ(stray.label1Shown, first.label1Shown);
   EXPECT_EQ(stray.label2, first.label2);
@@ -669,7 +603,7 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
   run.advanceBy(200);
 
   // The next trial starts from both pedals up, as any other.
-  TrialRecord second = PlayTrial(run, Expected);
+  TrialSeen second = run.playTrial(Expected);
   ++count;
   if (second.pattern <= 2) {
     EXPECT_EQ(second.label1, "250");
@@ -685,7 +619,7 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
   // is no better than the list's rows and is not entered, so the run plays on
   // until a trial is measured (which patterns come depends on the clock).
   while (total / count >= 999) {
-    TrialRecord more = PlayTrial(run, Expected);
+    TrialSeen more = run.playTrial(Expected);
     if (more.pattern <= 2) {
       ++count;
       total += 250;

@@ -14,49 +14,25 @@ using testrun::List;
 using testrun::ProgramRun;
 using testrun::State;
 
-struct Outcome {
-  int pattern;
-  std::string label1;
-  std::string label2;
-};
-
-// Plays trial i from both pedals up, of one of four kinds by turn: the
-// expected release, the wrong pedal, both held through the window, a
-// release before the lamps. Returns what the display showed once decided.
-Outcome PlayMixed(ProgramRun& run, int i) {
-  run.pressBothPedals();
-  int kind = i % 4;
-  if (kind == 3) {
-    run.advanceBy(50);  // before any wait can end
-    run.releaseRight();
-    run.advanceBy(30);
-    Outcome early{State().LampPattern, Board().Label1->Caption(), Board().Label2->Caption()};
-    run.advanceBy(20);
-    run.releaseLeft();
-    run.advanceBy(100);
-    return early;
+// Trial i from both pedals up, of one of four kinds by turn: the expected
+// release, the wrong pedal, both held through the window, a release before
+// the lamps.
+testrun::TrialSeen PlayMixed(ProgramRun& run, int i) {
+  using testrun::Pedal;
+  using testrun::Reaction;
+  switch (i % 4) {
+    case 0:
+      return run.playTrial([i](int p) {
+        if (p > 2) return Reaction{Pedal::None};
+        return Reaction{p == 1 ? Pedal::Left : Pedal::Right, 180.0 + 7 * i};
+      });
+    case 1:
+      return run.playTrial([](int p) { return Reaction{p == 1 ? Pedal::Right : Pedal::Left, 220}; });
+    case 2:
+      return run.playTrial(Reaction{Pedal::None});
+    default:
+      return run.playTrial(Reaction{Pedal::Right, 50, true});
   }
-  EXPECT_TRUE(run.advanceToOnset());
-  double onset = run.onsetMs();
-  int p = State().LampPattern;
-  double decided = onset + 1100;
-  if (kind == 0 && p <= 2) {
-    run.advanceTo(onset + 180 + 7 * i);
-    p == 1 ? run.releaseLeft() : run.releaseRight();
-    decided = onset + 500;
-  } else if (kind == 1) {
-    run.advanceTo(onset + 220);
-    p == 1 ? run.releaseRight() : run.releaseLeft();
-    decided = onset + 500;
-  }
-  run.advanceTo(decided);
-  Outcome shown{p, Board().Label1->Caption(), Board().Label2->Caption()};
-  run.advanceBy(10);
-  run.releaseLeft();
-  run.advanceBy(10);
-  run.releaseRight();
-  run.advanceBy(130);
-  return shown;
 }
 
 tk::IniFile Profile(const ProgramRun& run) { return tk::IniFile(run.profilePath().string()); }
@@ -72,10 +48,10 @@ class WholeRun : public ::testing::Test {
 
 TEST_F(WholeRun, TrialsTheListAndTheEndReachTheProfile) {
   run.enterAndReachTestNow("ZORRO", "12345");
-  std::vector<Outcome> outcomes;
+  std::vector<testrun::TrialSeen> outcomes;
   for (int i = 0; i < 20; ++i) outcomes.push_back(PlayMixed(run, i));
   int errors = 0, measured = 0;
-  for (const Outcome& o : outcomes) {
+  for (const testrun::TrialSeen& o : outcomes) {
     if (o.label1 == "Fehler")
       ++errors;
     else if (o.label1 != "- - -")

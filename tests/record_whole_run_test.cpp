@@ -77,47 +77,31 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   std::set<TrialOutcome> outcomes;
   int singles = 0, holds = 0;
   for (int trial = 0; trial < 80 && outcomes.size() < 6; ++trial) {
-    double armed = run.now();
-    run.pressBothPedals();
     if (trial == 0) {
-      // Before the lamps: the wait is at least 100 ms.
-      run.advanceBy(50);
-      run.releaseLeft();
-      run.advanceBy(20);
-      seen.push_back({State().LampPattern, 0, -1, State().Display, std::to_string(State().CurrentAverage),
-                      TrialOutcome::Early});
-    } else {
-      ASSERT_TRUE(run.advanceToOnset());
-      double onset = run.onsetMs();
-      int pattern = State().LampPattern;
-      TrialOutcome outcome;
-      double reaction = -1;
+      testrun::TrialSeen early = run.playTrial(testrun::Reaction{testrun::Pedal::Left, 50, true});
+      seen.push_back({early.pattern, 0, -1, early.label1, early.label2, TrialOutcome::Early});
+      outcomes.insert(TrialOutcome::Early);
+      continue;
+    }
+    TrialOutcome outcome = TrialOutcome::Early;
+    double reaction = -1;
+    testrun::TrialSeen shown = run.playTrial([&](int pattern) {
+      using testrun::Pedal;
       if (pattern <= 2) {
         const TrialOutcome kinds[] = {TrialOutcome::Hit, TrialOutcome::WrongPedal, TrialOutcome::Miss};
         outcome = kinds[singles++ % 3];
-        bool left = (pattern == 1) == (outcome == TrialOutcome::Hit);
-        if (outcome != TrialOutcome::Miss) {
-          reaction = 180 + 7 * trial;
-          run.advanceTo(onset + reaction);
-          left ? run.releaseLeft() : run.releaseRight();
-        }
-      } else {
-        outcome = holds++ % 2 ? TrialOutcome::HoldBroken : TrialOutcome::HoldPassed;
-        if (outcome == TrialOutcome::HoldBroken) {
-          run.advanceTo(onset + 300);
-          run.releaseRight();
-        }
+        if (outcome == TrialOutcome::Miss) return testrun::Reaction{Pedal::None};
+        reaction = 180 + 7 * trial;
+        const bool left = (pattern == 1) == (outcome == TrialOutcome::Hit);
+        return testrun::Reaction{left ? Pedal::Left : Pedal::Right, reaction};
       }
-      run.advanceTo(onset + (reaction >= 0 ? reaction + 30 : outcome == TrialOutcome::HoldBroken ? 330 : 1100));
-      seen.push_back({pattern, onset - armed, outcome == TrialOutcome::Hit ? reaction : -1, State().Display,
-                      std::to_string(State().CurrentAverage), outcome});
-    }
-    outcomes.insert(seen.back().outcome);
-    run.advanceBy(20);
-    run.releaseLeft();
-    run.advanceBy(10);
-    run.releaseRight();
-    run.advanceBy(170);
+      outcome = holds++ % 2 ? TrialOutcome::HoldBroken : TrialOutcome::HoldPassed;
+      if (outcome == TrialOutcome::HoldPassed) return testrun::Reaction{Pedal::None};
+      return testrun::Reaction{Pedal::Right, 300};
+    });
+    seen.push_back({shown.pattern, shown.waitMs, outcome == TrialOutcome::Hit ? reaction : -1, shown.label1,
+                    shown.label2, outcome});
+    outcomes.insert(outcome);
   }
   ASSERT_EQ(outcomes.size(), 6u) << "not every outcome came up in 80 trials";
   run.tapKey(tk::VK_ESCAPE);

@@ -1,17 +1,16 @@
 // The picture as a reader gets it: the PNG decoded again, its size, and in each
 // plot's area the colours of what must be drawn there (and not of what must not).
+#include "report/report_plots.h"
+
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "report/canvas.h"
 #include "report/record_reader.h"
-#include "report/report_plots.h"
 #include "report/statistics.h"
 #include "tests/report_support.h"
 
@@ -27,11 +26,10 @@ const std::string kRun1 = "2026-12-28 18:00:00.000";
 const std::string kRun2 = "2026-12-29 18:00:00.000";
 const std::string kRun3 = "2026-12-30 18:00:00.000";
 
-struct SurfaceOwner {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using Picture = std::unique_ptr<cairo_surface_t, SurfaceOwner>;
+using Picture = report::RgbImage;
 
+// Decoded through the platform's own PNG reader, as a reader of the picture
+// gets it (cairo's on Linux, GDI+'s on Windows).
 Picture DrawAndDecode(const std::string& record) {
   report_test::TempDir dir;
   const auto file = report::ParseRecord(record, "p.csv");
@@ -39,29 +37,24 @@ Picture DrawAndDecode(const std::string& record) {
   std::string error;
   const std::string png = dir.file("report.png");
   EXPECT_TRUE(report::WriteReportPng(report::Summarize(file.rows), png, error)) << error;
-  Picture picture(cairo_image_surface_create_from_png(png.c_str()));
-  EXPECT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
-  return picture;
-}
-
-uint32_t Pixel(cairo_surface_t* s, int x, int y) {
-  const unsigned char* row =
-      cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-  uint32_t p;
-  std::memcpy(&p, row + 4 * x, 4);
-  return p & 0xFFFFFF;
+  std::optional<Picture> picture = report::ReadPng(png);
+  EXPECT_TRUE(picture.has_value()) << "no PNG read back from " << png;
+  return picture ? std::move(*picture) : Picture{};
 }
 
 uint32_t Rgb(Colour c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 
 // Pixels inside `area` (its frame left out) with the colour, or with any colour
 // but the background when `colour` is empty.
-size_t Count(cairo_surface_t* s, const PlotRect& area, std::optional<Colour> colour) {
-  cairo_surface_flush(s);
+size_t Count(const Picture& s, const PlotRect& area, std::optional<Colour> colour) {
+  if (s.width < static_cast<int>(area.x + area.w) || s.height < static_cast<int>(area.y + area.h)) {
+    ADD_FAILURE() << "the picture is smaller than its plot areas";
+    return 0;
+  }
   size_t n = 0;
   for (int y = static_cast<int>(area.y) + 3; y < static_cast<int>(area.y + area.h) - 2; ++y)
     for (int x = static_cast<int>(area.x) + 3; x < static_cast<int>(area.x + area.w) - 2; ++x) {
-      const uint32_t p = Pixel(s, x, y);
+      const uint32_t p = s.at(x, y);
       if (colour ? p == Rgb(*colour) : p != Rgb(report::kBackground)) ++n;
     }
   return n;
@@ -80,11 +73,10 @@ std::string TwoPlayers() {
 }
 
 TEST(ReportPicture, IsLargeEnoughAndDrawsEachPlot) {
-  const Picture picture = DrawAndDecode(TwoPlayers());
-  cairo_surface_t* s = picture.get();
+  const Picture s = DrawAndDecode(TwoPlayers());
   const report::PlotLayout layout = report::ReportLayout();
-  EXPECT_EQ(cairo_image_surface_get_width(s), layout.width);
-  EXPECT_EQ(cairo_image_surface_get_height(s), layout.height);
+  EXPECT_EQ(s.width, layout.width);
+  EXPECT_EQ(s.height, layout.height);
   EXPECT_GE(layout.width, 1200);
   EXPECT_GE(layout.height, 800);
 
@@ -104,28 +96,28 @@ TEST(ReportPicture, PlotsStayInTheirOwnAreas) {
   const Picture picture = DrawAndDecode(TwoPlayers());
   const report::PlotLayout layout = report::ReportLayout();
   for (Outcome kind : report::kErrorKinds) {
-    EXPECT_EQ(Count(picture.get(), layout.histogram, report::ErrorColour(kind)), 0u);
-    EXPECT_EQ(Count(picture.get(), layout.progress, report::ErrorColour(kind)), 0u);
+    EXPECT_EQ(Count(picture, layout.histogram, report::ErrorColour(kind)), 0u);
+    EXPECT_EQ(Count(picture, layout.progress, report::ErrorColour(kind)), 0u);
   }
-  EXPECT_EQ(Count(picture.get(), layout.errors, report::NicknameColour(0)), 0u);
+  EXPECT_EQ(Count(picture, layout.errors, report::NicknameColour(0)), 0u);
 }
 
 TEST(ReportPicture, WithoutHitsDrawsNoBarsButStillTheErrors) {
   const Picture picture = DrawAndDecode(Record({Line("Anna!", kRun1, 1, "early"), Line("Anna!", kRun1, 2, "miss")}));
   const report::PlotLayout layout = report::ReportLayout();
-  EXPECT_EQ(Count(picture.get(), layout.histogram, report::NicknameColour(0)), 0u);
-  EXPECT_EQ(Count(picture.get(), layout.progress, report::NicknameColour(0)), 0u);
-  EXPECT_GT(Count(picture.get(), layout.histogram, std::nullopt), 0u) << "the note that there are no hits";
-  EXPECT_GT(Count(picture.get(), layout.errors, report::ErrorColour(Outcome::kEarly)), 500u);
-  EXPECT_GT(Count(picture.get(), layout.errors, report::ErrorColour(Outcome::kMiss)), 500u);
+  EXPECT_EQ(Count(picture, layout.histogram, report::NicknameColour(0)), 0u);
+  EXPECT_EQ(Count(picture, layout.progress, report::NicknameColour(0)), 0u);
+  EXPECT_GT(Count(picture, layout.histogram, std::nullopt), 0u) << "the note that there are no hits";
+  EXPECT_GT(Count(picture, layout.errors, report::ErrorColour(Outcome::kEarly)), 500u);
+  EXPECT_GT(Count(picture, layout.errors, report::ErrorColour(Outcome::kMiss)), 500u);
 }
 
 TEST(ReportPicture, AnEmptyReportIsStillAPicture) {
   const Picture picture = DrawAndDecode(report_test::kHeader);
   const report::PlotLayout layout = report::ReportLayout();
-  EXPECT_EQ(cairo_image_surface_get_width(picture.get()), layout.width);
+  EXPECT_EQ(picture.width, layout.width);
   for (const PlotRect& area : {layout.histogram, layout.progress, layout.errors})
-    EXPECT_GT(Count(picture.get(), area, std::nullopt), 0u) << "the note that there is nothing";
+    EXPECT_GT(Count(picture, area, std::nullopt), 0u) << "the note that there is nothing";
 }
 
 }  // namespace

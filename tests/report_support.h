@@ -2,10 +2,9 @@
 // is about, whole files written to a temporary directory removed afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,10 +34,18 @@ inline std::string Record(const std::vector<std::string>& lines) {
 
 class TempDir {
  public:
+  // A new directory of a random name (on Windows as on Linux, so no mkdtemp).
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "aw-report-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      fs::path candidate = fs::temp_directory_path() / ("aw-report-" + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("no temporary directory could be made");
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "tests/store_fs_helpers.h"
-#include "toolkit/file_system_posix.h"
+#include "toolkit/platform/file_system_posix.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/types.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/store_fs_helpers.h"
+#include "toolkit/ini_text.h"
 #include "toolkit/types.h"
 
 namespace {
@@ -160,6 +161,76 @@ std::string CaseName(const char* text) {
 
 INSTANTIATE_TEST_SUITE_P(Table, IniFileEditTest, testing::ValuesIn(kEdits),
                          [](const auto& info) { return CaseName(info.param.name); });
+
+// Several writes in one save give the bytes the same writes one after the
+// other give: later ones see what earlier ones added.
+struct BatchCase {
+  const char* name;
+  std::string before;
+  std::vector<tk::IniEntry> entries;
+  std::string after;
+};
+
+const BatchCase kBatches[] = {
+    {"replacements in two sections", "[a]\r\nk=1\r\nj=2\r\n[b]\r\nk=3\r\n",
+     {{"b", "k", "30"}, {"a", "j", "20"}, {"a", "k", ""}}, "[a]\r\nk=\r\nj=20\r\n[b]\r\nk=30\r\n"},
+    {"the same key twice, the later value", "[a]\r\nk=1\r\n", {{"a", "k", "2"}, {"A", "K", "3"}}, "[a]\r\nk=3\r\n"},
+    {"new keys of one section in their order", "[a]\r\nx=1\r\n\r\n[b]\r\n",
+     {{"a", "k", "1"}, {"b", "m", "2"}, {"a", "j", "3"}, {"a", "k", "4"}},
+     "[a]\r\nx=1\r\nk=4\r\nj=3\r\n\r\n[b]\r\nm=2\r\n"},
+    {"a new section, then keys of it", "[a]\r\nx=1\r\n", {{"n", "k", "1"}, {"a", "y", "2"}, {"N", "j", "3"}},
+     "[a]\r\nx=1\r\ny=2\r\n[n]\r\nk=1\r\nj=3\r\n"},
+    {"new keys of the last section before new sections, no last line end", "[a]\nx=1",
+     {{"n", "k", "1"}, {"a", "y", "2"}}, "[a]\nx=1\ny=2\n[n]\nk=1\n"},
+    {"into an empty file", "", {{"a", "k", "1"}, {"b", "k", "2"}, {"a", "j", "3"}},
+     "[a]\r\nk=1\r\nj=3\r\n[b]\r\nk=2\r\n"},
+    {"a last key without line end replaced, then a new key after it", "[a]\nk",
+     {{"a", "j", "1"}, {"a", "k", "2"}}, "[a]\nk=2\nj=1\n"},
+    {"a key without '=' set twice", "[a]\r\nk\r\n", {{"a", "k", "1"}, {"a", "k", "2"}}, "[a]\r\nk=2\r\n"},
+    {"the first block only, a replacement and a new key", "[a]\r\nk=1\r\n[a]\r\nj=2\r\n",
+     {{"a", "j", "3"}, {"a", "k", "4"}}, "[a]\r\nk=4\r\nj=3\r\n[a]\r\nj=2\r\n"},
+    {"the best list's twenty in a long file", "[r]\r\n024135=1\r\n[173940]\r\n026048=1\r\n[963074]\r\n037159=2\r\n",
+     {{"173940", "026048", "11"}, {"963074", "037159", "22"}, {"173940", "126048", "33"}, {"963074", "137159", "44"}},
+     "[r]\r\n024135=1\r\n[173940]\r\n026048=11\r\n126048=33\r\n[963074]\r\n037159=22\r\n137159=44\r\n"},
+};
+
+class IniFileBatchTest : public IniFileTest, public testing::WithParamInterface<BatchCase> {};
+
+TEST_P(IniFileBatchTest, GivesWhatTheWritesInTurnGive) {
+  const BatchCase& c = GetParam();
+  std::string oneByOne = c.before;
+  for (const tk::IniEntry& e : c.entries) oneByOne = tk::ini_text::set(oneByOne, e.section, e.key, e.value);
+  EXPECT_EQ(oneByOne, c.after);
+  WriteBytes(path, c.before);
+  tk::IniFile ini(path);
+  ini.writeStrings(c.entries);
+  EXPECT_EQ(ReadBytes(path), c.after);
+  // And again from the kept text, as a save after a load makes it.
+  WriteBytes(path, c.before);
+  tk::IniFile loaded(path);
+  loaded.ReadString("a", "k", "");
+  loaded.writeStrings(c.entries);
+  EXPECT_EQ(ReadBytes(path), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IniFileBatchTest, testing::ValuesIn(kBatches),
+                         [](const auto& info) { return CaseName(info.param.name); });
+
+// A save starts from the text last read only while the file is that version:
+// another writer's save in between is kept.
+TEST_F(IniFileTest, ASaveKeepsWhatAnotherWriterSavedSinceTheRead) {
+  WriteBytes(path, "[a]\r\nk=1\r\n");
+  tk::IniFile mine(path), theirs(path);
+  EXPECT_EQ(mine.ReadString("a", "k", ""), "1");
+  theirs.WriteString("a", "j", "2");
+  mine.WriteString("a", "k", "3");
+  EXPECT_EQ(ReadBytes(path), "[a]\r\nk=3\r\nj=2\r\n");
+  // An edit in place by another program (a new size: within one tick of
+  // the clock the times alone may not tell).
+  WriteBytes(path, "[a]\r\nk=44\r\nj=5\r\n");
+  mine.WriteString("b", "x", "6");
+  EXPECT_EQ(ReadBytes(path), "[a]\r\nk=44\r\nj=5\r\n[b]\r\nx=6\r\n");
+}
 
 // Damaged files read without harm: what can be read is read, the rest
 // defaults, and a write afterwards keeps what could be read.

@@ -445,3 +445,39 @@ TEST(DefaultErrorDisplay, ShowsTheMessageAndFallsBackToStderrWhenTheBoxFails) {
 }
 
 }  // namespace
+
+// Counts the backend's waits after the one that handed over a key, up to the
+// moment the hook sees that key. On Windows every wait is a trip to the
+// window server, so a key already taken must not wait for another one.
+class CountingBackend : public tk::HeadlessBackend {
+ public:
+  std::optional<tk::InputEvent> waitInput(int64_t deadline) override {
+    auto e = tk::HeadlessBackend::waitInput(deadline);
+    sinceKey = e ? 0 : sinceKey + 1;
+    return e;
+  }
+  int sinceKey = 0;
+};
+
+TEST(InputQueue, AKeyTakenFromTheBackendReachesTheHookWithoutAnotherWait) {
+  CountingBackend backend;
+  Application app(backend);
+  app.CreateForm<ProbeForm>("main");
+  std::vector<int> waitsBefore;
+  std::vector<uintptr_t> keys;
+  app.OnMessage = [&](tk::Msg& m, bool&) {
+    if (m.message != tk::WM_KEYDOWN && m.message != tk::WM_KEYUP) return;
+    waitsBefore.push_back(backend.sinceKey);
+    keys.push_back(m.wParam);
+    if (m.wParam == tk::VK_ESCAPE && m.message == tk::WM_KEYUP) app.Terminate();
+  };
+  backend.tapAt(10, tk::VK_LCONTROL, {}, 5);
+  // Two keys at the same moment still arrive in their order.
+  backend.tapAt(30, 'A', {}, 5);
+  backend.tapAt(30, 'B', {}, 5);
+  backend.tapAt(50, tk::VK_ESCAPE, {}, 5);
+  ASSERT_TRUE(app.Run());
+  std::vector<uintptr_t> order = {tk::VK_CONTROL, tk::VK_CONTROL, 'A', 'B', 'A', 'B', tk::VK_ESCAPE, tk::VK_ESCAPE};
+  EXPECT_EQ(keys, order);
+  EXPECT_EQ(waitsBefore, std::vector<int>(order.size(), 0));
+}

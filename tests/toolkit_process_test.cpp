@@ -185,11 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinkCase{"Short", "/opt/aw/ampelwache", 0, true, "/opt/aw/ampelwache", ""},
                       LinkCase{"ExactlyABufferLong", LongPath(256), 0, true, LongPath(256), ""},
                       LinkCase{"LongerThanAnyFixedBuffer", LongPath(9000), 0, true, LongPath(9000), ""},
-                      LinkCase{"Deleted", "/opt/aw/ampelwache (deleted)", 0, false, "", "deleted"},
+                      LinkCase{"Deleted", "/opt/aw/ampelwache (deleted)", 0, false, "", "gelöscht"},
                       LinkCase{"TrulyNamedSo", "/opt/aw/ampelwache (deleted)", 0, true,
                                "/opt/aw/ampelwache (deleted)", ""},
                       LinkCase{"Unreadable", "", EACCES, true, "", "Permission denied"},
-                      LinkCase{"Empty", "", 0, true, "", "empty"}),
+                      LinkCase{"Empty", "", 0, true, "", "leer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExecutableLink, ThisProcessNamesItsOwnFile) {

@@ -11,6 +11,7 @@
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_BINARY)
 #define AW_SYNC _commit
 #define AW_MODE (_S_IREAD | _S_IWRITE)
+#include "toolkit/platform/wide_text_win32.h"
 #else
 #include <unistd.h>
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC)
@@ -22,12 +23,22 @@ namespace tk {
 
 namespace {
 std::string SystemError() { return std::strerror(errno); }
+
+// Paths are UTF-8 on both builds; Windows' narrow calls would read them in
+// the machine's code page.
+int OpenPath(const std::string& path) {
+#ifdef _WIN32
+  return ::_wopen(Utf8ToWide(path).c_str(), AW_OPEN_FLAGS, AW_MODE);
+#else
+  return ::open(path.c_str(), AW_OPEN_FLAGS, AW_MODE);
+#endif
+}
 }  // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, size_t headLimit, std::string& head,
                                              std::string& error) {
   head.clear();
-  int fd = ::open(path.c_str(), AW_OPEN_FLAGS, AW_MODE);
+  int fd = OpenPath(path);
   if (fd < 0) {
     error = SystemError();
     return nullptr;

@@ -54,6 +54,7 @@ bool Application::Run() {
     }
     windowOpen_ = true;
     windowOpened_ = true;
+    if (!Icon.empty()) backend_->setWindowIcon(Icon);
     ScreenInfo s = backend_->screen();
     frame_.setSize(s.width, s.height);
     dirty_ = Rect{0, 0, s.width, s.height};
@@ -107,7 +108,7 @@ void Application::EndForLostDisplay() {
   quitPosted_ = true;
   windowOpen_ = false;  // nothing is painted any more
   destroyForms();
-  std::fprintf(stderr, "%s: the display was lost; the run was ended as with Escape\n",
+  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n",
                Title.empty() ? "program" : Title.c_str());
   std::fflush(nullptr);
   std::_Exit(kDisplayLostExitCode);
@@ -119,12 +120,19 @@ void Application::ShowException(const std::exception& e) {
   } catch (const std::exception& failed) {
     // The error display itself failed: the error still reaches a person, on
     // the standard error stream.
-    std::fprintf(stderr, "Ampelwache: %s (the message box failed: %s)\n", e.what(), failed.what());
+    std::fprintf(stderr, "%s: %s (das Meldungsfenster ist gescheitert: %s)\n", Title.empty() ? "program" : Title.c_str(),
+                 e.what(), failed.what());
   }
 }
 
 void Application::pumpInput() {
-  while (auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min())) enqueue(*ev);
+  // Until a message is queued: the rest stays with the backend for the next
+  // round, so a key is handled without one more look at an empty queue.
+  while (queue_.empty()) {
+    auto ev = backend_->waitInput(std::numeric_limits<int64_t>::min());
+    if (!ev) return;
+    enqueue(*ev);
+  }
 }
 
 void Application::enqueue(const InputEvent& ev) {
@@ -163,6 +171,9 @@ void Application::enqueue(const InputEvent& ev) {
 }
 
 bool Application::nextMessage(Msg& out) {
+  // What is queued is older than anything the backend still holds, so it is
+  // handed out first; the backend is asked only once the queue is empty (on
+  // Windows each ask is a trip to the window server before the key is seen).
   pumpInput();
   if (!queue_.empty()) {
     out = std::move(queue_.front());
@@ -310,13 +321,17 @@ void Application::invalidateScreen(const Rect& area) {
 }
 
 void Application::paintArea(const Rect& area) {
-  // What lies under no form is black.
+  // What lies under no form is black. A form fills all of its bounds, so
+  // where one covers the whole area (the board at start: every pixel of the
+  // screen) there is nothing left to blacken.
   Canvas& c = frame_.canvas();
   c.setOrigin({0, 0});
   c.setClip(area);
   c.brush.Color = clBlack;
   c.brush.Pattern = nullptr;
-  c.FillRect(area);
+  bool covered = false;
+  for (Form* f : zOrder_) covered = covered || area.intersect(f->BoundsRect()) == area;
+  if (!covered) c.FillRect(area);
   for (Form* f : zOrder_) f->paintTo(frame_, area);
   backend_->present(frame_, area);
 }

@@ -56,6 +56,8 @@ class Application {
   Backend& backend() const { return *backend_; }
 
   std::string Title;
+  // The window's icon in its sizes (none: the system's default), set when the window opens.
+  std::vector<IconImage> Icon;
 
   // Creates a form and runs its onCreate; the first form created is the main form.
   template <class F, class... Args>
@@ -153,7 +155,7 @@ class Application {
     Application& app;
   };
 
-  void pumpInput();
+  void pumpInput();  // backend input into the queue until a message is queued
   void enqueue(const InputEvent& ev);
   bool nextMessage(Msg& out);  // posted/input first, then paint, then timers
   void handleMessage(Msg& msg);

@@ -1,7 +1,8 @@
 // tk::Backend: the narrow interface through which the toolkit reaches the
 // machine. One implementation a folder: toolkit/sdl (the real screen and
-// keyboard) and toolkit/headless (virtual time for tests). Nothing of SDL or X
-// appears here, so another backend stays small.
+// keyboard on Linux, SDL2), toolkit/win32 (the same on Windows, Win32 and
+// GDI) and toolkit/headless (virtual time for tests). Nothing of SDL, X or
+// Win32 appears here, so each backend stays small.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/canvas.h"
 #include "toolkit/frame_timing.h"
+#include "toolkit/icon_file.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -61,6 +64,9 @@ class Backend : public TextRenderer {
   // no pointer). Called once, when the main form is first shown. Returns false
   // with a message in error when no visible window can be had.
   virtual bool openWindow(std::string_view title, std::string& error) = 0;
+  // The open window's icon, given in each size the program has; the backend
+  // gives the system the sizes it shows (task bar, window list, Alt+Tab).
+  virtual void setWindowIcon(const std::vector<IconImage>& sizes) { (void)sizes; }
   // Raises the window above all others again (top-most placement).
   virtual void raiseWindow() = 0;
 

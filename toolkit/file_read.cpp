@@ -5,10 +5,16 @@
 
 namespace tk {
 
-ReadStatus ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
-                      const std::function<int64_t(char* buffer, size_t count)>& readSome) {
+namespace {
+
+Error TooLarge(uint64_t limit) { return Error("the file is larger than " + std::to_string(limit) + " bytes"); }
+
+}  // namespace
+
+Result<void> ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
+                        const std::function<int64_t(char* buffer, size_t count)>& readSome) {
   out.clear();
-  if (sizeHint > limit) return ReadStatus::TooLarge;
+  if (sizeHint > limit) return TooLarge(limit);
   try {
     out.resize(static_cast<size_t>(sizeHint) + 1);
     size_t have = 0;
@@ -17,7 +23,7 @@ ReadStatus ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
       if (have == out.size()) {
         if (out.size() > limit) {
           out.clear();
-          return ReadStatus::TooLarge;
+          return TooLarge(limit);
         }
         out.resize(static_cast<size_t>(std::min<uint64_t>(limit + 1, out.size() * 2)));
       }
@@ -25,21 +31,21 @@ ReadStatus ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
       if (n == 0) break;
       if (n < 0) {
         out.clear();
-        return ReadStatus::Failed;
+        return Error("the file cannot be read");
       }
       have += static_cast<size_t>(n);
     }
     if (have > limit) {
       out.clear();
-      return ReadStatus::TooLarge;
+      return TooLarge(limit);
     }
     out.resize(have);
   } catch (const std::bad_alloc&) {
     // Less memory than the limit allows for: the file cannot be read here.
     out = std::string();
-    return ReadStatus::Failed;
+    return Error("too little memory for the file");
   }
-  return ReadStatus::Ok;
+  return {};
 }
 
 }  // namespace tk

@@ -1,11 +1,14 @@
 // The operating system's file operations that the INI file is built on, one
-// implementation per platform (file_system_posix.cpp, win32/
-// file_system_win32.cpp). The INI logic above them knows nothing of the
-// platform.
+// implementation per platform (platform/file_system_posix.cpp on Linux,
+// platform/file_system_win32.cpp on Windows). The INI logic above them knows
+// nothing of the platform.
 //
 // A FileSystem is a small value: it holds the table of system calls its
 // operations make, the real one by default. Tests give a table in which one
 // call fails the way a disk or a file system can fail.
+//
+// An operation that can fail returns a Result (result.h) whose error carries
+// the system's message; a question whose answer may be "none" an optional.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +18,11 @@
 #include <string_view>
 #include <utility>
 
+#include "toolkit/result.h"
+
 namespace tk {
 
-struct SystemCalls;  // the platform's table, see file_system_posix.h
+struct SystemCalls;  // the platform's table: platform/file_system_posix.h, platform/file_system_win32.h
 
 // What the file system tells about a file: its identity and version (for
 // noticing a change) and what a replacement must keep.
@@ -34,20 +39,18 @@ struct FileInfo {
   }
 };
 
-enum class ReadStatus { Ok, Missing, TooLarge, Failed };
-
 // The reading loop both platforms share, for a file that had sizeHint bytes
 // when it was opened: reads to its end into out, never more than limit bytes.
 // readSome(buffer, count) reads at most count bytes and gives how many (0 at
-// the end, negative on failure). Ok, TooLarge, or Failed (also when memory
-// runs out), with out empty unless Ok.
-ReadStatus ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
-                      const std::function<int64_t(char* buffer, size_t count)>& readSome);
+// the end, negative on failure). An error for a file above the limit, a
+// failed read and too little memory, with out empty then.
+Result<void> ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
+                        const std::function<int64_t(char* buffer, size_t count)>& readSome);
 
 struct FileContent {
-  ReadStatus status = ReadStatus::Missing;
-  std::string bytes;  // Ok only
-  FileInfo info;      // Ok only: of the file the bytes came from
+  bool exists = false;  // a missing file is no failure: it reads as empty
+  std::string bytes;
+  FileInfo info;  // when it exists: of the file the bytes came from
 };
 
 class FileSystem {
@@ -90,23 +93,23 @@ class FileSystem {
   // or nothing when it is missing or cannot be looked at.
   std::optional<FileInfo> InfoOf(const std::string& path) const;
 
-  // The whole of a regular file, when it holds at most limit bytes. Anything
-  // not a regular file counts as Failed, and opening never blocks.
-  FileContent ReadWhole(const std::string& path, uint64_t limit) const;
+  // The whole of a regular file, when it holds at most limit bytes; a file
+  // that is missing, as such. An error for a larger one, for anything not a
+  // regular file and for a failed read; opening never blocks.
+  Result<FileContent> ReadWhole(const std::string& path, uint64_t limit) const;
 
   // The writers' lock of a file, held until its handle is gone.
   struct WriteLock {
-    Handle file;  // empty when the lock could not be taken
+    Handle file;
     // False on a file system that keeps no locks: the writer goes on
     // without, kept apart from others only by the single-instance guard.
     bool exclusive = false;
-    explicit operator bool() const { return static_cast<bool>(file); }
   };
   // Waits for the writers' lock of the file path names, held by one writer
   // at a time. Both platforms lock the same file, "<path>.lock" (hidden on
   // Windows), so the Linux and the Windows build (under Wine) keep each
   // other out of one file; it outlives every replacement of the file.
-  WriteLock LockForWriting(const std::string& path) const;
+  Result<WriteLock> LockForWriting(const std::string& path) const;
 
   // Removes the save temporaries of the file path names (save_temporary.h)
   // that killed writers left; only for the holder of an exclusive lock.
@@ -123,19 +126,19 @@ class FileSystem {
     Handle file;
     std::string name;  // empty while it has none
   };
-  Temporary CreateTemporary(const std::string& path) const;
+  Result<Temporary> CreateTemporary(const std::string& path) const;
   // Gives the temporary a name no other file has, beside path.
-  bool Name(Temporary& temporary, const std::string& path) const;
+  Result<void> Name(Temporary& temporary, const std::string& path) const;
 
-  bool WriteAll(const Handle& file, std::string_view bytes) const;
+  Result<void> WriteAll(const Handle& file, std::string_view bytes) const;
   // Gives file the mode of old, and its owner and group where the process
   // may (the owner stays the writer's where it may not).
-  bool KeepOwnerAndMode(const Handle& file, const FileInfo& old) const;
+  Result<void> KeepOwnerAndMode(const Handle& file, const FileInfo& old) const;
   // The file's bytes are on the disk.
-  bool Sync(const Handle& file) const;
+  Result<void> Sync(const Handle& file) const;
   // Puts from in the place of to in one step, so that to is the old or the
   // new file at any moment, and makes that step reach the disk.
-  bool Replace(const std::string& from, const std::string& to) const;
+  Result<void> Replace(const std::string& from, const std::string& to) const;
   void Remove(const std::string& path) const;
 
  private:

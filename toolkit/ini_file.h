@@ -2,8 +2,9 @@
 // TIniFile role). Every read sees the file as it is on the disk, and every
 // write has reached the disk when it returns.
 //
-// Reads parse the file once and keep the parsed text while the file stays
-// the same (same identity, size and times), so a read is a lookup. A file
+// Reads read the file once and keep its text while the file stays the same
+// (same identity, size and times), so a read is a lookup (ini_text::Index),
+// and a save of that version starts from it. A file
 // larger than kMaxFileSize, or one that cannot be read, reads as missing.
 //
 // A write replaces the whole file atomically, under a lock that keeps other
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "toolkit/file_system.h"
+#include "toolkit/result.h"
 
 namespace tk {
 
@@ -62,7 +64,7 @@ class IniFile {
  private:
   class Snapshot;
 
-  bool Rewrite(std::span<const IniEntry> entries);
+  Result<void> Rewrite(std::span<const IniEntry> entries);
 
   std::string path_;
   FileSystem fs_;

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tk::ini_text {
 
@@ -114,6 +120,12 @@ std::string_view LineEndOf(std::string_view text) {
   return at < text.size() && text[at] == '\n' ? "\r\n" : "\r";
 }
 
+// The line end of new lines put before at: the text's, but a lone CR there
+// would join an LF that follows into one line end (and lose a blank line).
+std::string_view EolBefore(std::string_view text, size_t at, std::string_view eol) {
+  return eol == "\r" && at < text.size() && text[at] == '\n' ? "\r\n" : eol;
+}
+
 // What completes an unterminated last line, so that new lines can follow. A
 // last CR ends a line, but in a CR LF text it gets its LF.
 std::string_view Terminator(std::string_view text, std::string_view eol) {
@@ -144,138 +156,229 @@ std::optional<std::string> find(std::string_view text, std::string_view section,
 
 namespace {
 
-// Eight bytes with the ASCII capitals in lower case, all at once.
-uint64_t LowerAscii8(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t low7 = x & ~kHigh;
-  const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes, aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
-  const uint64_t capital = atLeastA & ~aboveZ & ~x & kHigh;
-  return x | (capital >> 2);
+// Where a header line may start: a '[' after blanks (not CR, which ends a
+// line) from the start of a line.
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
+// Where the line of the '[' at open starts, when only blanks are before it
+// on its line; nothing when it is not a line's first non-blank byte.
+std::optional<size_t> HeaderLineStart(std::string_view text, size_t open) {
+  const size_t firstLine = text.starts_with(kBom) ? kBom.size() : 0;
+  size_t start = open;
+  while (start > firstLine && IsLineBlank(text[start - 1])) --start;
+  if (start != firstLine && text[start - 1] != '\n' && text[start - 1] != '\r') return std::nullopt;
+  return start;
 }
 
-// A hash of a name as it compares, in lower case, eight bytes a step.
-uint64_t HashName(std::string_view name, uint64_t h = 0x243F6A8885A308D3ull) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    h = (h ^ LowerAscii8(word)) * kMul;
-    h ^= h >> 29;
+// The first '[' at or after from that opens a header line of section (any
+// header when all): its line's start, or the text's size.
+size_t NextHeader(std::string_view text, size_t from, std::string_view section, bool all) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  // The two bytes after the '[' of such a header (either case), unless a
+  // blank comes before its name. A name of one byte: only the first.
+  auto lowerAt = [&](size_t i) { return i < section.size() ? LowerAscii(section[i]) : ']'; };
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const char first = lowerAt(0), second = lowerAt(1);
+  const bool two = section.size() >= 2;
+  auto test = [&](const char* open) -> std::optional<size_t> {
+    if (!all && open + 1 < end && !IsLineBlank(open[1])) {
+      if (LowerAscii(open[1]) != first) return std::nullopt;
+      if (two && open + 2 < end && LowerAscii(open[2]) != second) return std::nullopt;
+    }
+    std::optional<size_t> start = HeaderLineStart(text, static_cast<size_t>(open - begin));
+    if (!start) return std::nullopt;
+    const Line line = LineAt(text, *start);
+    const Parsed p = Parse(text, line);
+    if (p.kind != Parsed::Header || (!all && !SameName(p.name, section))) return std::nullopt;
+    return start;
+  };
+  const char* p = begin + from;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: this scan is most of a large file's load after its
+  // read. A '[' followed by the name's first letter (either case) or a blank.
+  if (!all) {
+    auto either = [](__m128i bytes, char c, char d) {
+      return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(d)));
+    };
+    const __m128i bracket = _mm_set1_epi8('[');
+    for (; end - p >= 18; p += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      __m128i named = either(next, first, upper(first));
+      if (two)
+        named = _mm_and_si128(named,
+                              either(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), second, upper(second)));
+      __m128i blank = _mm_or_si128(either(next, ' ', '\t'), either(next, '\v', '\f'));
+      blank = _mm_or_si128(blank, _mm_cmpeq_epi8(next, _mm_set1_epi8('\x1A')));
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, bracket), _mm_or_si128(named, blank))));
+      for (; mask != 0; mask &= mask - 1)
+        if (std::optional<size_t> start = test(p + __builtin_ctz(mask))) return *start;
+    }
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + i, name.size() - i);
-  h = (h ^ LowerAscii8(tail) ^ (static_cast<uint64_t>(name.size()) << 56)) * kMul;
-  return h ^ (h >> 32);
-}
-
-uint64_t HashNames(uint64_t sectionHash, std::string_view key) {
-  uint64_t h = HashName(key, sectionHash ^ 0x9E3779B97F4A7C15ull);
-  return h ^ (h >> 31);
+#endif
+  for (; (p = static_cast<const char*>(std::memchr(p, '[', static_cast<size_t>(end - p)))); ++p)
+    if (std::optional<size_t> start = test(p)) return *start;
+  return text.size();
 }
 
 }  // namespace
 
-namespace {
-
-// Open addressing over names met in file order: the place of the first one
-// of the same names, or of a free slot (0) for a name not met yet.
-template <typename Same>
-uint32_t& SlotFor(std::vector<uint32_t>& slots, uint64_t hash, Same same) {
-  const size_t mask = slots.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask)
-    if (slots[at] == 0 || same(slots[at] - 1)) return slots[at];
-}
-
-std::vector<uint32_t> TableFor(size_t count) {
-  size_t capacity = 16;
-  while (capacity < count * 2) capacity *= 2;
-  return std::vector<uint32_t>(capacity, 0);
-}
-
-}  // namespace
+struct Index::Section {
+  std::string name;  // in lower case
+  Block block;
+  // The first line of each key of the block, by the key in lower case; made
+  // at the first key lookup.
+  bool keysFound = false;
+  std::unordered_map<std::string, uint32_t> keys;
+};
 
 Index::Index(std::string_view text) : text_(text) {
   if (text.size() > UINT32_MAX) throw std::length_error("INI text too long for an index");
-  // Every header and entry first, then the tables over them; offsets fit,
-  // since the file is far smaller than 4 GiB.
-  struct Header {
-    uint64_t hash;
-    uint32_t name, size;
-  };
-  std::vector<Header> headers;
-  std::vector<uint32_t> headerOf;  // of each entry
-  auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
-  // At most one entry a line; room that is reserved but not used costs no
-  // memory pages.
-  size_t lines = 1;
-  for (const char* p = text.data();
-       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(text.data() + text.size() - p)))); ++p)
-    ++lines;
-  entries_.reserve(lines);
-  headerOf.reserve(lines);
-  for (size_t pos = 0; pos < text.size();) {
-    Line line = LineAt(text, pos);
-    pos = line.next;
-    Parsed p = Parse(text, line);
-    if (p.kind == Parsed::Header) {
-      headers.push_back({HashName(p.name), offset(p.name), static_cast<uint32_t>(p.name.size())});
-    } else if ((p.kind == Parsed::Entry || p.kind == Parsed::Key) && !headers.empty()) {
-      const Header& h = headers.back();
-      std::string_view value = Unquote(p.value);
-      entries_.push_back({HashNames(h.hash, p.name), h.name, h.size, offset(p.name),
-                          static_cast<uint32_t>(p.name.size()), p.kind == Parsed::Key ? 0 : offset(value),
-                          p.kind == Parsed::Key ? kNoValue : static_cast<uint32_t>(value.size())});
-      headerOf.push_back(static_cast<uint32_t>(headers.size() - 1));
+}
+
+Index::~Index() = default;
+
+const Index::Block* Index::block(std::string_view section) const {
+  for (const std::unique_ptr<Section>& s : sections_)
+    if (SameName(s->name, section)) return &s->block;
+  const size_t header = NextHeader(text_, 0, section, false);
+  if (header == text_.size()) return nullptr;
+  auto s = std::make_unique<Section>();
+  for (char c : section) s->name += LowerAscii(c);
+  s->block.begin = s->block.insertAt = LineAt(text_, header).next;
+  s->block.end = NextHeader(text_, s->block.begin, {}, true);
+  for (size_t pos = s->block.begin; pos < s->block.end;) {
+    const Line l = LineAt(text_, pos);
+    pos = l.next;
+    if (!Trim(text_.substr(l.begin, l.end - l.begin)).empty()) s->block.insertAt = l.next;
+  }
+  sections_.push_back(std::move(s));
+  return &sections_.back()->block;
+}
+
+std::optional<Index::KeyLine> Index::key(const Block& block, std::string_view key) const {
+  Section* section = nullptr;
+  for (const std::unique_ptr<Section>& s : sections_)
+    if (&s->block == &block) section = s.get();
+  if (!section) return std::nullopt;
+  if (!section->keysFound) {
+    section->keysFound = true;
+    std::string lower;
+    for (size_t pos = block.begin; pos < block.end;) {
+      const Line line = LineAt(text_, pos);
+      pos = line.next;
+      const Parsed p = Parse(text_, line);
+      if (p.kind != Parsed::Entry && p.kind != Parsed::Key) continue;
+      lower.clear();
+      for (char c : p.name) lower += LowerAscii(c);
+      section->keys.try_emplace(lower, static_cast<uint32_t>(line.begin));
     }
   }
-  // Only a section's first block is read, as by the platform's reader: the
-  // headers that repeat an earlier one.
-  std::vector<bool> repeated(headers.size(), false);
-  {
-    std::vector<uint32_t> sections = TableFor(headers.size());
-    for (size_t i = 0; i < headers.size(); ++i) {
-      const Header& h = headers[i];
-      const std::string_view name = text.substr(h.name, h.size);
-      uint32_t& slot = SlotFor(sections, h.hash, [&](uint32_t j) {
-        return headers[j].hash == h.hash && SameName(text.substr(headers[j].name, headers[j].size), name);
-      });
-      if (slot == 0)
-        slot = static_cast<uint32_t>(i + 1);
-      else
-        repeated[i] = true;
-    }
-  }
-  slots_ = TableFor(entries_.size());
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-#if defined(__GNUC__)
-    // The slots are met at random: ask for one a few entries ahead.
-    if (i + 16 < entries_.size()) __builtin_prefetch(&slots_[entries_[i + 16].hash & mask]);
-#endif
-    if (repeated[headerOf[i]]) continue;
-    const Entry& e = entries_[i];
-    const std::string_view sec = text.substr(e.section, e.sectionSize), key = text.substr(e.key, e.keySize);
-    // The same names met earlier in the file: that entry is the one read.
-    uint32_t& slot = SlotFor(slots_, e.hash, [&](uint32_t j) {
-      const Entry& o = entries_[j];
-      return o.hash == e.hash && SameName(text.substr(o.section, o.sectionSize), sec) &&
-             SameName(text.substr(o.key, o.keySize), key);
-    });
-    if (slot == 0) slot = static_cast<uint32_t>(i + 1);
-  }
+  std::string lower;
+  for (char c : key) lower += LowerAscii(c);
+  auto found = section->keys.find(lower);
+  if (found == section->keys.end()) return std::nullopt;
+  Line line = LineAt(text_, found->second);
+  line.begin = found->second;  // past a byte order mark already
+  const Parsed p = Parse(text_, line);
+  KeyLine k;
+  k.lineEnd = line.end;
+  k.hasValue = p.kind == Parsed::Entry;
+  k.valueBegin = p.valueBegin;
+  k.nameEnd = p.nameEnd;
+  k.value = p.value;
+  return k;
 }
 
 std::optional<std::string_view> Index::find(std::string_view section, std::string_view key) const {
-  const uint64_t hash = HashNames(HashName(section), key);
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    const Entry& e = entries_[slots_[at] - 1];
-    if (e.hash == hash && SameName(text_.substr(e.section, e.sectionSize), section) &&
-        SameName(text_.substr(e.key, e.keySize), key))
-      return e.valueSize == kNoValue ? std::nullopt : std::optional(text_.substr(e.value, e.valueSize));
+  const Block* b = block(section);
+  if (!b) return std::nullopt;
+  std::optional<KeyLine> k = this->key(*b, key);
+  if (!k || !k->hasValue) return std::nullopt;
+  return Unquote(k->value);
+}
+
+namespace {
+
+void AppendLine(std::string& out, std::string_view key, std::string_view value, std::string_view eol) {
+  out.append(key).append("=").append(value).append(eol);
+}
+
+using KeyValues = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// A key set twice in one batch keeps its line and takes the later value.
+void Upsert(KeyValues& lines, std::string_view key, std::string_view value) {
+  for (auto& [k, v] : lines)
+    if (SameName(k, key)) {
+      v = value;
+      return;
+    }
+  lines.emplace_back(key, value);
+}
+
+}  // namespace
+
+std::string setAll(std::string_view text, const Index& index, const std::vector<Change>& changes) {
+  const std::string_view eol = LineEndOf(text);
+  struct Replace {
+    size_t to;
+    std::string bytes;
+  };
+  std::map<size_t, Replace> replaced;                            // by where the replaced bytes start
+  std::map<size_t, KeyValues> inserted;                          // new keys of a block, by its insertAt
+  std::vector<std::pair<std::string_view, KeyValues>> appended;  // new sections
+  for (const Change& c : changes) {
+    auto made = std::find_if(appended.begin(), appended.end(),
+                             [&](const auto& section) { return SameName(section.first, c.section); });
+    if (made != appended.end()) {
+      Upsert(made->second, c.key, c.value);
+      continue;
+    }
+    const Index::Block* block = index.block(c.section);
+    if (!block) {
+      appended.push_back({c.section, {{c.key, c.value}}});
+      continue;
+    }
+    if (std::optional<Index::KeyLine> k = index.key(*block, c.key)) {
+      const size_t from = k->hasValue ? k->valueBegin : k->nameEnd;
+      replaced[from] = {k->lineEnd, std::string(k->hasValue ? "" : "=").append(c.value)};
+      continue;
+    }
+    Upsert(inserted[block->insertAt], c.key, c.value);
   }
-  return std::nullopt;
+
+  size_t extra = 0;
+  for (const Change& c : changes) extra += c.section.size() + c.key.size() + c.value.size() + 8;
+  std::string out;
+  out.reserve(text.size() + extra);
+  size_t pos = 0;
+  auto r = replaced.begin();
+  auto i = inserted.begin();
+  while (r != replaced.end() || i != inserted.end()) {
+    // A line's value lies before the block end that follows it; both are at
+    // the text's end when its last line has no line end.
+    if (i == inserted.end() || (r != replaced.end() && r->first <= i->first)) {
+      out.append(text.substr(pos, r->first - pos)).append(r->second.bytes);
+      pos = r->second.to;
+      ++r;
+    } else {
+      out.append(text.substr(pos, i->first - pos)).append(Terminator(text.substr(0, i->first), eol));
+      for (const auto& [k, v] : i->second) AppendLine(out, k, v, EolBefore(text, i->first, eol));
+      pos = i->first;
+      ++i;
+    }
+  }
+  out.append(text.substr(pos));
+  if (!appended.empty()) {
+    out.append(Terminator(out, eol));
+    for (const auto& [section, lines] : appended) {
+      out.append("[").append(section).append("]").append(eol);
+      for (const auto& [k, v] : lines) AppendLine(out, k, v, eol);
+    }
+  }
+  return out;
 }
 
 bool writable(std::string_view section, std::string_view key, std::string_view value) {
@@ -329,7 +432,7 @@ std::string set(std::string_view text, std::string_view section, std::string_vie
   }
   out.append(text.substr(0, insertAt));
   out.append(Terminator(text.substr(0, insertAt), eol));
-  out.append(entry);
+  out.append(key).append("=").append(value).append(EolBefore(text, insertAt, eol));
   out.append(text.substr(insertAt));
   return out;
 }

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,37 +30,67 @@ namespace tk::ini_text {
 // The value of the first entry of key in section, or nothing.
 std::optional<std::string> find(std::string_view text, std::string_view section, std::string_view key);
 
-// The text parsed once, so that each read is a lookup: Find's answers, for
-// every section and key. It refers to the text, which must outlive it and be
-// shorter than 4 GiB (std::length_error otherwise).
+// Lookups in a text, parsed only as far as they need: the first lookup of a
+// section finds its first header (a search for '[' at line starts, no line
+// is copied) and parses the lines of its first block once; later lookups in
+// it are a table's. Each answer is find's. It
+// refers to the text, which must outlive it and be shorter than 4 GiB
+// (std::length_error otherwise). Not for several threads at once.
 class Index {
  public:
   explicit Index(std::string_view text);
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+  ~Index();
+
   std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
- private:
-  // An entry's names and value as offsets into the text: the first entry of
-  // each section and key, in file order.
-  static constexpr uint32_t kNoValue = UINT32_MAX;  // valueSize of a key without '='
-  struct Entry {
-    uint64_t hash;
-    uint32_t section, sectionSize, key, keySize, value, valueSize;
+  // The first block of a section: its lines from after the header to the
+  // next header (or the end), and where a new key of it goes (after its last
+  // non-blank line).
+  struct Block {
+    size_t begin = 0, end = 0, insertAt = 0;
   };
+  const Block* block(std::string_view section) const;
+
+  // The first line of key in a block ('=' or not): the value's place, or for
+  // a key without '=' the end of its name.
+  struct KeyLine {
+    size_t lineEnd = 0;
+    bool hasValue = false;
+    size_t valueBegin = 0;   // hasValue: after '=' and blanks
+    size_t nameEnd = 0;      // !hasValue
+    std::string_view value;  // hasValue: trimmed, quotes as written
+  };
+  std::optional<KeyLine> key(const Block& block, std::string_view key) const;
+
+ private:
+  struct Section;
+
   std::string_view text_;
-  std::vector<Entry> entries_;
-  // Open addressing: 1 + the entry's place in entries_, 0 for a free slot.
-  std::vector<uint32_t> slots_;
+  // Sections looked up so far, by name in lower case.
+  mutable std::vector<std::unique_ptr<Section>> sections_;
 };
+
+// One write of a batch.
+struct Change {
+  std::string_view section, key, value;
+};
+
+// text with every change made, as set() applied to them in order gives it,
+// in one pass: the bytes between the changed lines are copied once. index
+// is an Index of text. Requires writable() of each.
+std::string setAll(std::string_view text, const Index& index, const std::vector<Change>& changes);
 
 // Whether an entry can be written so that it reads back under the same names:
 // no line breaks anywhere, no ']' in the section, no '=' in the key, no blanks
 // around either name, no key that would read as a section header.
 bool writable(std::string_view section, std::string_view key, std::string_view value);
 
-// text with the entry set to value: the first entry's value replaced (the key
-// and the blanks before the value kept; a key without '=' gets it), or a new line after the last
-// non-blank line of the section's first block, or a new section at the
-// end. New lines take the text's first line end (CR LF for a text without
+// text with the entry set to value: the first entry's value replaced (the
+// key and the blanks before the value kept; a key without '=' gets it), or a
+// new line after the last non-blank line of the section's first block, or a
+// new section at the end. New lines take the text's first line end (CR LF for a text without
 // one). Requires writable(section, key, value).
 std::string set(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -39,7 +40,7 @@ class InstanceGuard {
   // its screen number (":0" and ":0.0" are one display; "unix:0" is ":0").
   // A display too long for a socket name is replaced by a hash of it.
   // (On Windows the claim is a named semaphore of the user's session, which
-  // is one user on one display already: toolkit/win32/process_win32.cpp.)
+  // is one user on one display already: toolkit/platform/process_win32.cpp.)
   static std::string key(const std::string& name, uid_t uid, std::string_view display);
 #endif
 
@@ -48,6 +49,21 @@ class InstanceGuard {
   bool created_ = false;
   std::string error_;
 };
+
+// How the program tells its user something before its window is up: the
+// options' usage, a refused option, a start that failed. On Linux on
+// standard output (information) or standard error (a failure, after the
+// program file's name); on Windows, where a program with a window has
+// neither, in a message box titled with that name. text is UTF-8.
+enum class Notice { Information, Failure };
+void ShowNotice(Notice kind, std::string_view text);
+
+#ifdef _WIN32
+// The command line's arguments after the program's name, read as UTF-16
+// and given as UTF-8, so that a path with umlauts survives whatever code
+// page the machine runs under.
+std::vector<std::string> CommandLineArguments();
+#endif
 
 #ifndef _WIN32
 // How the path of the running executable reads: the path, or why it cannot

@@ -1,5 +1,6 @@
 // Draws the thirteen pictures of the program from one description of the
-// scene (scene.h) and writes them as BMP files:
+// scene (scene.h) and writes them as BMP files, and the program's icon
+// (ampelwache.ico, its lamps in four sizes):
 //
 //   draw_pictures OUTPUT_DIR [--preview PREVIEW_DIR]
 //
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "assets/tool/board_scene.h"
+#include "assets/tool/icon.h"
 #include "assets/tool/picture_set.h"
 #include "assets/tool/plate.h"
 #include "assets/tool/preview.h"
@@ -103,13 +105,24 @@ void CheckTextPicture(const Picture& p) {
   Require(p.palette.size() <= 256 && p.palette[0] == kTextKey, p.file + " palette");
 }
 
-void WriteBmp(const std::string& dir, const Picture& p) {
-  const std::vector<uint8_t> bytes = tk::saveBmp(p.bitmap, p.palette);
-  const std::string path = dir + "/" + p.file;
+// Transparent at the corners, opaque where each lamp glows.
+void CheckIcon(const tk::IconImage& icon) {
+  const std::string name = "icon " + std::to_string(icon.width);
+  Require(icon.pixel(0, 0) >> 24 == 0 && icon.pixel(icon.width - 1, icon.height - 1) >> 24 == 0,
+          name + " transparent corners");
+  const int n = icon.width;
+  for (auto [x, y] : {std::pair{0.3, 0.31}, {0.7, 0.31}, {0.21, 0.71}, {0.5, 0.71}, {0.79, 0.71}})
+    Require(icon.pixel(static_cast<int>(x * n), static_cast<int>(y * n)) >> 24 == 0xFF, name + " opaque lamps");
+}
+
+void WriteFile(const std::string& dir, const std::string& file, const std::vector<uint8_t>& bytes) {
+  const std::string path = dir + "/" + file;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
+
+void WriteBmp(const std::string& dir, const Picture& p) { WriteFile(dir, p.file, tk::saveBmp(p.bitmap, p.palette)); }
 
 int Run(int argc, char** argv) {
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
@@ -134,7 +147,14 @@ int Run(int argc, char** argv) {
   set.pictures.push_back(ButtonPicture(false));
   set.pictures.push_back(ButtonPicture(true));
 
+  std::vector<tk::IconImage> icon;
+  for (int size : kIconSizes) {
+    icon.push_back(DrawIcon(size));
+    CheckIcon(icon.back());
+  }
+
   for (const Picture& p : set.pictures) WriteBmp(argv[1], p);
+  WriteFile(argv[1], "ampelwache.ico", tk::saveIco(icon));
   if (argc == 4) std::fputs(WritePreviews(argv[3], set, fonts).c_str(), stdout);
   return 0;
 }

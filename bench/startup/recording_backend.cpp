@@ -1,15 +1,28 @@
 #include "bench/startup/recording_backend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "board/board_state.h"
 #include "toolkit/bitmap.h"
 
 namespace bench {
 
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 bool RecordingBackend::openWindow(std::string_view title, std::string& error) {
   bool ok = inner_.openWindow(title, error);
   windowOpened_ = inner_.counter();
+  windowResidentMb_ = ResidentMb();
   return ok;
 }
 
@@ -43,6 +56,8 @@ void RecordingBackend::present(const tk::Bitmap& frame, tk::Rect area) {
   int phase = board <= 2 ? board : 2;
   presents_.push_back({done, area, phase});
   if (area == boardArea_) boardPresents_[phase].fetch_add(1);
+  if (firstFullResidentMb_ == 0 && area == tk::Rect{0, 0, frame.Width(), frame.Height()})
+    firstFullResidentMb_ = ResidentMb();
 }
 
 }  // namespace bench

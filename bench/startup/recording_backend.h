@@ -15,6 +15,9 @@
 
 namespace bench {
 
+// The process's resident memory now, in MB (Linux: /proc/self/statm).
+double ResidentMb();
+
 
 class RecordingBackend : public tk::Backend {
  public:
@@ -36,6 +39,10 @@ class RecordingBackend : public tk::Backend {
   bool openWindow(std::string_view title, std::string& error) override;
   // Counter when openWindow returned (0 before).
   int64_t windowOpened() const { return windowOpened_; }
+  // Resident memory when openWindow returned and after the first present of
+  // the whole screen (MB; 0 before).
+  double windowResidentMb() const { return windowResidentMb_; }
+  double firstFullResidentMb() const { return firstFullResidentMb_; }
   void raiseWindow() override { inner_.raiseWindow(); }
   std::optional<tk::InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override { return inner_.keyDown(vk); }
@@ -70,6 +77,7 @@ class RecordingBackend : public tk::Backend {
   uint64_t firstFull_ = 0;
   int64_t firstShown_ = 0;
   void lookForFirstShown();
+  double windowResidentMb_ = 0, firstFullResidentMb_ = 0;
   std::vector<PresentRecord> presents_;
   std::atomic<int> boardPresents_[3] = {0, 0, 0};
 };

@@ -58,6 +58,7 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   tk::raiseToRealtimePriority();
   tk::SdlBackend sdl;
   int64_t sdlReady = sdl.counter();
+  double sdlMb = bench::ResidentMb();
   if (std::string e = bench::CheckSameClock(sdl); !e.empty()) {
     std::fprintf(stderr, "startup_bench: %s\n", e.c_str());
     return 2;
@@ -78,8 +79,10 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   app.Title = "Ampelwache";
   TForm1& Form1 = app.CreateForm<TForm1>(CounterFrequency);
   int64_t boardMade = sdl.counter();
+  double boardMb = bench::ResidentMb();
   CreateBestListForm(app, Form1);
   int64_t listMade = sdl.counter();
+  double listMb = bench::ResidentMb();
   tk::ScreenInfo s = backend.screen();
   tk::Rect screen{0, 0, s.width, s.height};
   tk::Rect board = tk::Bounds(Form1.state.BoardLeft, Form1.state.BoardTop, 701, 385);
@@ -119,6 +122,8 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   if (shownMs >= 0 && startup >= 0)
     std::printf("  first frame on the screen %s ms after main (%s ms after its present returned)\n",
                 bench::Ms(shownMs).c_str(), bench::Ms(shownMs - startup).c_str());
+  std::printf("  resident MB after: SDL %.1f, board form %.1f, best-list form %.1f, window %.1f, first frame %.1f\n",
+              sdlMb, boardMb, listMb, backend.windowResidentMb(), backend.firstFullResidentMb());
   if (!failure.empty()) {
     std::fprintf(stderr, "startup_bench: %s: %s\n", size.c_str(), failure.c_str());
     return 1;
@@ -163,6 +168,13 @@ int Report(const std::string& file, const std::vector<std::string>& sizes) {
     if (!shown.empty())
       std::printf("%s: first frame on the screen median %s ms after main (max %s)\n", size.c_str(),
                   bench::Ms(bench::Median(shown)).c_str(), bench::Ms(bench::Percentile(shown, 100)).c_str());
+    auto floor = bench::ReadSeries(file, "floor:" + size);
+    auto floorPeaks = bench::ReadSeries(file, "floorpeak:" + size);
+    if (!floor.empty() && !floorPeaks.empty())
+      std::printf("%s: floor (a minimal SDL program, %zu runs) start-up median %s ms, peak %.1f MB; ratio start-up "
+                  "%.2f, peak memory %.2f\n",
+                  size.c_str(), floor.size(), bench::Ms(bench::Median(floor)).c_str(), bench::Median(floorPeaks),
+                  bench::Median(startup) / bench::Median(floor), bench::Median(peaks) / bench::Median(floorPeaks));
     startups += " " + size + " " + bench::Ms(bench::Median(startup));
     fades += " " + size + " " + bench::Ms(bench::Median(in)) + "/" + bench::Ms(bench::Median(out)) + "/" +
              bench::Ms(bench::Median(board));

@@ -3,17 +3,27 @@
 //   win32_bench present [N]   present() of the 701 x 385 board area: from the
 //                             call to its return (GdiFlush and the message
 //                             look included), frames alternating
+//   win32_bench present-dib [N]  SetDIBitsToDevice alone, of a DIB of 8 and
+//                             of 10 bits a channel, alternating
 //   win32_bench timers [N]    one-shot timers of 5 .. 40 ms, as the lamp onset
 //                             is one: how late the tick's handler runs
+//   win32_bench timer-parts [N]  where a late tick comes from: the system's
+//                             timer alone, the backend's wait, the polling
 //   win32_bench keys N        stamps of N presses and releases of Ctrl in the
 //                             application's message hook, one a line in 100 ns
 //                             units, for bench/windows/run.sh to pair with the
 //                             X injection stamps (the counter is the same clock)
+//   win32_bench keys-timed N  the same with the timed window open, as while
+//                             the pedals are held under the lamps
+//   win32_bench keys-block N  the floors: the backend alone, stamping each
+//   win32_bench keys-poll N   event as its blocking (or polling) wait hands
+//                             it over
 //   win32_bench startup       the program's own start (main block, forms, loop)
 //                             up to the first whole frame on the screen, in ms
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,26 +71,95 @@ int Present(int n) {
   return 0;
 }
 
+// The same area handed to GDI straight, without the backend: as the 32-bit
+// DIB the backend uses (the screen's format as GDI reports it, 8 bits a
+// channel), and as a DIB of 10 bits a channel (the layout of a 30-bit X
+// visual, which Wine then puts without converting). GDI tells the two
+// screens apart by nothing, so only this timing shows which one it is.
+int PresentDib(int n) {
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int w = 701, h = 385;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = w;
+  info.header.biHeight = -h;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 32;
+  std::vector<double> eight, ten;
+  for (int i = 0; i < 2 * n; ++i) {
+    bool tenBits = i % 2;
+    info.header.biCompression = tenBits ? BI_BITFIELDS : BI_RGB;
+    info.masks[0] = tenBits ? 0x3FF00000 : 0;
+    info.masks[1] = tenBits ? 0x000FFC00 : 0;
+    info.masks[2] = tenBits ? 0x000003FF : 0;
+    std::fill(pixels.begin(), pixels.end(), (i / 2) % 2 ? 0x00204060u : 0x00406080u);
+    while (backend.waitInput(backend.counter())) {
+    }
+    HDC dc = GetDC(backend.window());
+    int64_t t0 = backend.counter();
+    SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    GdiFlush();
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    (tenBits ? ten : eight).push_back(Ms(backend, backend.counter() - t0));
+    ReleaseDC(backend.window(), dc);
+  }
+  Print("DIB 701x385, 8 bits a channel", eight);
+  Print("DIB 701x385, 10 bits a channel", ten);
+  return 0;
+}
+
 class Blank : public tk::Form {
  public:
   using tk::Form::Form;
 };
 
+// Notes when the last wait for input came back empty: the loop's part of a
+// late tick is from then to the handler, the wait's part before it.
+class WaitStamps : public tk::Win32Backend {
+ public:
+  int64_t lastEmptyReturn = 0;
+  std::optional<tk::InputEvent> waitInput(int64_t deadline) override {
+    auto e = tk::Win32Backend::waitInput(deadline);
+    if (!e) lastEmptyReturn = counter();
+    return e;
+  }
+};
+
 int Timers(int n) {
-  tk::Win32Backend backend;
+  tk::raiseToRealtimePriority();  // as the program runs
+  WaitStamps backend;
   tk::Application app(backend);
   app.CreateForm<Blank>();
   tk::Timer timer(app);
   std::mt19937 random(7);
-  std::vector<double> late;
+  std::vector<double> late, waitPart, loopPart;
   int64_t due = 0;
+  bool warm = false;
   auto start = [&](uint32_t ms) {
     timer.setInterval(ms);
     due = timer.due();
   };
   timer.OnTimer = [&](tk::Timer* t) {
-    late.push_back(Ms(backend, app.now() - due));
+    int64_t now = app.now();
     t->setInterval(0);
+    // The first tick was set before Run opened the window and painted the
+    // first frame, so it is late by that; it only starts the series.
+    if (warm) {
+      late.push_back(Ms(backend, now - due));
+      waitPart.push_back(Ms(backend, backend.lastEmptyReturn - due));
+      loopPart.push_back(Ms(backend, now - backend.lastEmptyReturn));
+    }
+    warm = true;
     if (static_cast<int>(late.size()) >= n) {
       app.Terminate();
       return;
@@ -90,13 +169,70 @@ int Timers(int n) {
   start(20);
   app.Run();
   Print("timer late", late);
+  Print("  of it the wait (due to the wait's return)", waitPart);
+  Print("  of it the loop (the wait's return to the handler)", loopPart);
   return 0;
 }
 
-int Keys(int n) {
+// Where a late tick comes from, each part on its own, interleaved so a change
+// in the machine's load falls on all: the system's waitable timer alone (set,
+// then MsgWaitForMultipleObjectsEx on it: how late the wait returns), the
+// backend's whole wait for a deadline (the timer up to 2 ms before it, then
+// polling), and the polling alone (the longest gap between two looks at the
+// queue in 2 ms of it).
+int TimerParts(int n) {
+  tk::raiseToRealtimePriority();
+  tk::Win32Backend backend;
+  std::string error;
+  if (!backend.openWindow("Ampelwache", error)) return 1;
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
+  if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  const int64_t f = backend.counterFrequency();
+  std::mt19937 random(7);
+  std::vector<double> system, wait, gap;
+  auto drain = [&] {
+    while (backend.waitInput(backend.counter())) {
+    }
+  };
+  for (int i = 0; i < n; ++i) {
+    int64_t ms = 5 + random() % 36;
+    drain();
+    int64_t due = backend.counter() + ms * f / 1000;
+    LARGE_INTEGER relative{};
+    relative.QuadPart = -ms * 10000;
+    SetWaitableTimer(timer, &relative, 0, nullptr, nullptr, FALSE);
+    while (MsgWaitForMultipleObjectsEx(1, &timer, 1000, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) drain();
+    system.push_back(Ms(backend, backend.counter() - due));
+
+    drain();
+    int64_t deadline = backend.counter() + ms * f / 1000;
+    while (backend.waitInput(deadline)) {
+    }
+    wait.push_back(Ms(backend, backend.counter() - deadline));
+
+    int64_t end = backend.counter() + 2 * f / 1000, last = backend.counter(), longest = 0;
+    MSG msg;
+    while (last < end) {
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      SwitchToThread();
+      int64_t t = backend.counter();
+      longest = std::max(longest, t - last);
+      last = t;
+    }
+    gap.push_back(Ms(backend, longest));
+  }
+  CloseHandle(timer);
+  Print("floor: waitable timer alone, late", system);
+  Print("backend wait for a deadline, late", wait);
+  Print("polling alone, longest gap in 2 ms", gap);
+  return 0;
+}
+
+int Keys(int n, bool timedWindow) {
   tk::Win32Backend backend;
   tk::Application app(backend);
   app.CreateForm<Blank>();
+  app.setLowLatencyWait(timedWindow);
   std::vector<int64_t> stamps;
   app.OnMessage = [&](tk::Msg& msg, bool&) {
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
@@ -167,11 +303,14 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int n = argc > 2 ? std::atoi(argv[2]) : 300;
   if (mode == "present") return Present(n);
+  if (mode == "present-dib") return PresentDib(n);
   if (mode == "timers") return Timers(n);
-  if (mode == "keys") return Keys(n);
+  if (mode == "timer-parts") return TimerParts(n);
+  if (mode == "keys") return Keys(n, false);
+  if (mode == "keys-timed") return Keys(n, true);
   if (mode == "keys-block") return KeysRaw(n, false);
   if (mode == "keys-poll") return KeysRaw(n, true);
   if (mode == "startup") return Startup();
-  std::fprintf(stderr, "usage: win32_bench present|timers|keys|startup [N]\n");
+  std::fprintf(stderr, "usage: win32_bench present|present-dib|timers|timer-parts|keys|keys-timed|keys-block|keys-poll|startup [N]\n");
   return 2;
 }

@@ -104,6 +104,7 @@ class HeadlessBackend : public Backend {
   };
   const std::vector<PresentRecord>& presents() const { return presents_; }
   bool windowOpen() const { return windowOpen_; }
+  const std::vector<IconImage>& windowIcon() const { return windowIcon_; }
   bool cursorShown() const { return cursorShown_; }
   int raises() const { return raises_; }
   bool scriptDone() const { return script_.empty(); }
@@ -119,6 +120,7 @@ class HeadlessBackend : public Backend {
   ScreenInfo screen() override { return screen_; }
   VersionInfo version() override { return version_; }
   bool openWindow(std::string_view title, std::string& error) override;
+  void setWindowIcon(const std::vector<IconImage>& sizes) override { windowIcon_ = sizes; }
   void raiseWindow() override { ++raises_; }
   std::optional<InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override;
@@ -159,6 +161,7 @@ class HeadlessBackend : public Backend {
   std::string exePath_ = "/tmp/ampelwache-headless/ampelwache";
   std::string windowError_;
   bool windowOpen_ = false;
+  std::vector<IconImage> windowIcon_;
   bool cursorShown_ = true;
   int raises_ = 0;
   std::multimap<std::pair<int64_t, uint64_t>, Step> script_;

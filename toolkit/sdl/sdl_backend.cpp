@@ -43,7 +43,7 @@ SdlSession::SdlSession() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     std::string display = NamedDisplay();
     if (asked && std::string_view(asked) == "x11" && !display.empty())
-      error_ += "; the X display \"" + display + "\" named by DISPLAY could not be opened";
+      error_ += "; der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen";
   }
 }
 
@@ -79,7 +79,7 @@ VersionInfo SdlBackend::version() { return RunningVersion(); }
 bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   if (window_) return true;
   if (!session_.ok()) {
-    error = "no display could be opened (SDL: " + session_.error() + ")";
+    error = "kein Bildschirm lässt sich öffnen (SDL: " + session_.error() + ")";
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -90,15 +90,15 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
     if (DriverChosenBySdl() && !display.empty())
       // DISPLAY is set, so telling the user to set it would mislead: the
       // display it names is the one that failed.
-      error = "the X display \"" + display + "\" named by DISPLAY could not be opened";
+      error = "der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen";
     else
-      error = "no visible display: SDL chose its invisible video driver \"" + name +
+      error = "kein sichtbarer Bildschirm: SDL hat seinen unsichtbaren Videotreiber \"" + name +
               "\"; run it on an X display (set DISPLAY)";
     return false;
   }
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    error = std::string("the screen size cannot be read (SDL: ") + SDL_GetError() + ")";
+    error = std::string("die Bildschirmgröße ist nicht lesbar (SDL: ") + SDL_GetError() + ")";
     return false;
   }
   // Borderless at (0, 0) with the desktop's size is full screen where there
@@ -111,7 +111,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
   if (!windowOwner_) {
-    error = std::string("the window cannot be opened (SDL: ") + SDL_GetError() + ")";
+    error = std::string("das Fenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")";
     return false;
   }
   AskFullScreen(windowOwner_.get());
@@ -131,6 +131,20 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   return true;
 }
 
+void SdlBackend::setWindowIcon(const std::vector<IconImage>& sizes) {
+  if (!window_ || displayLost_ || sizes.empty()) return;
+  const IconImage* best = &sizes.front();
+  for (const IconImage& image : sizes)
+    if (std::abs(image.width - 48) < std::abs(best->width - 48)) best = &image;
+  // 0xAARRGGBB in the machine's byte order is SDL's ARGB8888; SDL copies it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(best->argb.data()), best->width,
+                                                            best->height, 32, best->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;  // the window keeps the system's icon
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 void SdlBackend::raiseWindow() {
   if (!window_ || displayLost_) return;
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
@@ -138,7 +152,9 @@ void SdlBackend::raiseWindow() {
 }
 
 void SdlBackend::present(const Bitmap& frame, Rect area) {
-  if (presenter_ && !displayLost_) presenter_->present(frame, area);
+  if (!presenter_ || displayLost_) return;
+  presenter_->present(frame, area);
+  presented_ = true;
 }
 
 uint64_t SdlBackend::lastFrame() { return presenter_ && !displayLost_ ? presenter_->lastFrame() : 0; }

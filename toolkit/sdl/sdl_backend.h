@@ -64,6 +64,8 @@ class SdlBackend : public Backend {
   // top, without pointer. SDL's invisible drivers (offscreen, dummy) are
   // refused: a test program nobody can see is no test.
   bool openWindow(std::string_view title, std::string& error) override;
+  // SDL takes one picture: the size nearest 48 pixels, what X window managers show.
+  void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
 
   std::optional<InputEvent> waitInput(int64_t deadline) override;
@@ -132,6 +134,7 @@ class SdlBackend : public Backend {
   std::optional<ExecutablePath> exePath_;
   std::function<void()> displayLostHandler_;
   bool displayLost_ = false;  // the X server is gone: nothing may touch the display again
+  bool presented_ = false;    // a frame has been shown, so there is one to show again
 };
 
 }  // namespace tk

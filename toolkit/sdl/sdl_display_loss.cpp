@@ -31,7 +31,7 @@ void SdlBackend::displayLost() {
   if (displayLostHandler_) displayLostHandler_();  // ends the process
   // No application took the end: say it as a message box would, and end.
   std::string path = executablePath();
-  std::fprintf(stderr, "%s: the display was lost\n", path.substr(path.find_last_of('/') + 1).c_str());
+  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren\n", path.substr(path.find_last_of('/') + 1).c_str());
   std::_Exit(1);
 }
 

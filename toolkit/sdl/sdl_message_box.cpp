@@ -68,7 +68,7 @@ SdlMessageBox::SdlMessageBox(SdlTextRenderer& renderer, const std::string& title
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                  width, height, flags));
   if (!window_) {
-    error_ = std::string("the message box cannot be opened (SDL: ") + SDL_GetError() + ")";
+    error_ = std::string("das Meldungsfenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")";
     return;
   }
   if (owner) SDL_SetWindowModalFor(window_.get(), owner);

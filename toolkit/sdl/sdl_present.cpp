@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/sdl/sdl_surface.h"
+#include "toolkit/sdl/x11_image.h"
 #include "toolkit/sdl/x_present.h"
 
 namespace tk {
@@ -50,17 +51,15 @@ class XImagePresenter : public Presenter {
     if (!XGetWindowAttributes(display_, window_, &attributes) || !attributes.visual ||
         (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
       return;
-    image_.reset(XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                              nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0));
-    if (!image_ || (image_->bits_per_pixel != 16 && image_->bits_per_pixel != 24 && image_->bits_per_pixel != 32)) {
+    image_ = std::make_unique<X11Image>(display_, attributes.visual, attributes.depth, width, height);
+    XImage* image = image_->ok() ? image_->image() : nullptr;
+    if (!image || (image->bits_per_pixel != 16 && image->bits_per_pixel != 24 && image->bits_per_pixel != 32)) {
       image_.reset();
       return;
     }
-    pixels_.assign(static_cast<size_t>(image_->bytes_per_line) * height, 0);
-    image_->data = reinterpret_cast<char*>(pixels_.data());
-    layout_ = PixelLayout{image_->bits_per_pixel / 8, static_cast<uint32_t>(attributes.visual->red_mask),
+    layout_ = PixelLayout{image->bits_per_pixel / 8, static_cast<uint32_t>(attributes.visual->red_mask),
                           static_cast<uint32_t>(attributes.visual->green_mask),
-                          static_cast<uint32_t>(attributes.visual->blue_mask), 0, image_->byte_order == MSBFirst};
+                          static_cast<uint32_t>(attributes.visual->blue_mask), 0, image->byte_order == MSBFirst};
     gc_ = XCreateGC(display_, window_, 0, nullptr);
   }
   ~XImagePresenter() override {
@@ -69,36 +68,20 @@ class XImagePresenter : public Presenter {
   bool ok() const { return image_ && gc_; }
 
   void present(const Bitmap& frame, Rect area) override {
-    Rect r = CopyToPixels(frame, area, pixels_.data(), image_->bytes_per_line, width_, height_, layout_);
+    Rect r = CopyToPixels(frame, area, image_->pixels(), image_->image()->bytes_per_line, width_, height_, layout_);
     if (r.empty()) return;
-    XPutImage(display_, window_, gc_, image_.get(), r.Left, r.Top, r.Left, r.Top, static_cast<unsigned>(r.Width()),
-              static_cast<unsigned>(r.Height()));
     // Returns once the X server has taken the image, as the surface path does.
-    XSync(display_, False);
+    image_->put(window_, gc_, r);
   }
-  void refresh() override { putAll(); }
-  const char* name() const override { return "X image"; }
+  void refresh() override { image_->put(window_, gc_, Rect{0, 0, width_, height_}); }
+  const char* name() const override { return image_->shared() ? "X shared image" : "X image"; }
 
  private:
-  struct ImageFree {
-    // The pixels are the presenter's own, so X must not free them.
-    void operator()(XImage* image) const {
-      image->data = nullptr;
-      XDestroyImage(image);
-    }
-  };
-  void putAll() {
-    XPutImage(display_, window_, gc_, image_.get(), 0, 0, 0, 0, static_cast<unsigned>(width_),
-              static_cast<unsigned>(height_));
-    XSync(display_, False);
-  }
-
   int width_, height_;
   Display* display_ = nullptr;
   Window window_ = 0;
   GC gc_ = nullptr;
-  std::unique_ptr<XImage, ImageFree> image_;
-  std::vector<uint8_t> pixels_;
+  std::unique_ptr<X11Image> image_;
   PixelLayout layout_;
 };
 
@@ -117,7 +100,7 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int heig
   if (SDL_GetWindowSurface(window)) {
     presenter = std::make_unique<SurfacePresenter>(window);
   } else {
-    error = std::string("the window has no surface (SDL: ") + SDL_GetError() + ")";
+    error = std::string("das Fenster hat keine Zeichenfläche (SDL: ") + SDL_GetError() + ")";
     auto image = std::make_unique<XImagePresenter>(window, width, height);
     if (!image->ok()) return nullptr;
     error.clear();

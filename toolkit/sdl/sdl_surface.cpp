@@ -56,6 +56,22 @@ Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, in
   if (r.empty() || !pixels) return {};
   const auto red = ChannelTable(layout.red), green = ChannelTable(layout.green), blue = ChannelTable(layout.blue);
   const int bpp = layout.bytesPerPixel;
+  if (bpp == 4) {
+    // The common deep-colour case (10 bits a channel in a 32-bit word): one
+    // word store a pixel, swapped once where the image is most significant
+    // byte first.
+    const bool swap = layout.msbFirst != (std::endian::native == std::endian::big);
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
+      uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * 4;
+      for (int x = r.Left; x < r.Right; ++x, src += 3, dst += 4) {
+        uint32_t v = red[src[2]] | green[src[1]] | blue[src[0]] | layout.alpha;
+        if (swap) v = __builtin_bswap32(v);
+        std::memcpy(dst, &v, 4);
+      }
+    }
+    return r;
+  }
   for (int y = r.Top; y < r.Bottom; ++y) {
     const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
     uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * bpp;

@@ -6,6 +6,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/system.h"
+#include "toolkit/text_ink.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -19,11 +20,6 @@ struct PatternFree {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
-
-// Blends one channel of the glyph colour over the target by coverage a.
-inline uint8_t Blend(uint8_t glyph, uint8_t under, unsigned a) {
-  return static_cast<uint8_t>((glyph * a + under * (255u - a) + 127u) / 255u);
-}
 
 }  // namespace
 
@@ -107,32 +103,17 @@ void SdlTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   std::unique_ptr<SDL_Surface, SurfaceFree> argb(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!argb) return;
 
-  int w = argb->w;
-  int h = argb->h;
-  int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.Width() - w) / 2;
-  if (align == Alignment::Right) x = box.Right - w;
-  int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.Height() - h) / 2;
-  if (layout == Layout::Bottom) y = box.Bottom - h;
-
-  Rect area = Rect{x, y, x + w, y + h}.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
+  const int w = argb->w, h = argb->h;
+  const Point at = PlaceText(box, w, h, align, layout);
+  Rect area =
+      Rect{at.x, at.y, at.x + w, at.y + h}.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()});
   if (area.empty()) return;
-  uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   if (SDL_MUSTLOCK(argb.get())) SDL_LockSurface(argb.get());
-  for (int py = area.Top; py < area.Bottom; ++py) {
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        static_cast<size_t>(py - y) * argb->pitch);
-    uint8_t* dst = target.scanLine(py);
-    for (int px = area.Left; px < area.Right; ++px) {
-      unsigned a = src[px - x] >> 24;
-      if (a == 0) continue;
-      uint8_t* d = dst + 3 * px;
-      d[0] = Blend(b, d[0], a);
-      d[1] = Blend(g, d[1], a);
-      d[2] = Blend(r, d[2], a);
-    }
-  }
+  BlendInk(target, area, color, [&](int px, int py) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<size_t>(py - at.y) * argb->pitch);
+    return row[px - at.x] >> 24;
+  });
   if (SDL_MUSTLOCK(argb.get())) SDL_UnlockSurface(argb.get());
 }
 

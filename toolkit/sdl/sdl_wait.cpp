@@ -58,9 +58,11 @@ void SdlBackend::handle(const SDL_Event& event) {
         // SDL has read the keyboard's state afresh by now (keys held come as
         // key-downs after this event).
         keys_.post(InputEvent{InputEvent::FocusGained, 0, false, {}});
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_) {
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_ && presented_) {
         // The last frame is still held: show it again where it was covered
-        // (a message box closed over it, a screen saver ended).
+        // (a message box closed over it, a screen saver ended). Before the
+        // first frame there is nothing to show again (the window's first
+        // exposure), and the first present paints the whole screen anyway.
         presenter_->refresh();
       }
       break;

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "toolkit/frame_timing.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 namespace tk {
 

@@ -1,6 +1,8 @@
 #include "toolkit/win32/win32_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "toolkit/bitmap.h"
 #include "toolkit/system.h"
@@ -23,15 +25,36 @@ std::string ProgramName(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-BITMAPINFO TopDown32(int w, int h) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;  // negative: the first row is the top one
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+// A top-down 32-bit DIB header, with the channel masks of 10 bits a
+// channel where asked.
+struct DibInfo {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+  const BITMAPINFO* get() const { return reinterpret_cast<const BITMAPINFO*>(this); }
+};
+
+DibInfo TopDown32(int w, int h, bool tenBits) {
+  DibInfo info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = w;
+  info.header.biHeight = -h;  // negative: the first row is the top one
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 32;
+  info.header.biCompression = tenBits ? BI_BITFIELDS : BI_RGB;
+  if (tenBits) {
+    info.masks[0] = 0x3FF00000;
+    info.masks[1] = 0x000FFC00;
+    info.masks[2] = 0x000003FF;
+  }
   return info;
+}
+
+// A pixel of the frame (blue, green, red bytes) in the DIB's layout. Ten
+// bits are the eight shifted up, as Wine widens an 8-bit DIB for a 30-bit
+// visual itself, so the screen gets the same values either way.
+uint32_t DibPixel(const uint8_t* bgr, bool tenBits) {
+  if (tenBits) return (uint32_t(bgr[0]) << 2) | (uint32_t(bgr[1]) << 12) | (uint32_t(bgr[2]) << 22);
+  return uint32_t(bgr[0]) | (uint32_t(bgr[1]) << 8) | (uint32_t(bgr[2]) << 16);
 }
 
 }  // namespace
@@ -44,6 +67,7 @@ Win32Backend::Win32Backend() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   highResolutionTimer_ = timer_ != nullptr;
   if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  if (!text_.ready()) startError_ = "GDI gibt keinen Gerätekontext für Text";
 }
 
 Win32Backend::~Win32Backend() {
@@ -93,7 +117,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
   if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    error = "the window class cannot be registered (error " + std::to_string(GetLastError()) + ")";
+    error = "die Fensterklasse lässt sich nicht anmelden (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   int w = GetSystemMetrics(SM_CXSCREEN);
@@ -106,7 +130,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, name.c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance, this);
   if (!window_) {
-    error = "the window cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    error = "das Fenster lässt sich nicht öffnen (Fehler " + std::to_string(GetLastError()) + ")";
     return false;
   }
   ShowWindow(window_, SW_SHOW);
@@ -114,7 +138,74 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   SetForegroundWindow(window_);
   SetFocus(window_);
   UpdateWindow(window_);
+  tenBitDib_ = tenBitDibIsFaster();
   return true;
+}
+
+bool Win32Backend::tenBitDibIsFaster() {
+  // GDI reports a 30-bit X screen under Wine as 8 bits a channel like any
+  // other, and Wine then widens every 8-bit DIB in software (four times the
+  // time of the put); only the time of a put tells. A black square in each
+  // layout, the fastest of a few: black is the same pixel in both, and the
+  // first frame covers it.
+  constexpr int kSide = 256, kRounds = 4;
+  std::vector<uint32_t> black(static_cast<size_t>(kSide) * kSide, 0u);
+  HDC dc = GetDC(window_);
+  if (!dc) return false;
+  int64_t fastest[2] = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()};
+  for (int round = 0; round < kRounds; ++round) {
+    for (int tenBits = 0; tenBits < 2; ++tenBits) {
+      DibInfo info = TopDown32(kSide, kSide, tenBits != 0);
+      int64_t t0 = counter();
+      SetDIBitsToDevice(dc, 0, 0, kSide, kSide, 0, 0, 0, kSide, black.data(), info.get(), DIB_RGB_COLORS);
+      GdiFlush();
+      MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+      fastest[tenBits] = std::min(fastest[tenBits], counter() - t0);
+    }
+  }
+  ReleaseDC(window_, dc);
+  // Clearly faster only: where both are alike (a real Windows screen, or a
+  // noisy moment) the 8-bit layout GDI reports stays.
+  return 2 * fastest[1] < fastest[0];
+}
+
+void Win32Backend::setTenBitDib(bool on) {
+  if (on == tenBitDib_) return;
+  tenBitDib_ = on;
+  // What was presented, in the other layout.
+  for (uint32_t& p : copy_) {
+    uint8_t bgr[3];
+    if (on) {
+      bgr[0] = p & 0xFF, bgr[1] = (p >> 8) & 0xFF, bgr[2] = (p >> 16) & 0xFF;
+    } else {
+      bgr[0] = (p >> 2) & 0xFF, bgr[1] = (p >> 12) & 0xFF, bgr[2] = (p >> 22) & 0xFF;
+    }
+    p = DibPixel(bgr, on);
+  }
+}
+
+namespace {
+
+// The size of sizes nearest wanted pixels, as an icon handle (null when
+// Windows refuses it). The bytes are those of an icon file's entry, which
+// CreateIconFromResourceEx reads as it reads a resource.
+HICON IconNearest(const std::vector<IconImage>& sizes, int wanted) {
+  const IconImage* best = &sizes.front();
+  for (const IconImage& image : sizes)
+    if (std::abs(image.width - wanted) < std::abs(best->width - wanted)) best = &image;
+  std::vector<uint8_t> bytes = saveIconImage(*best);
+  return CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE, 0x00030000, best->width,
+                                  best->height, LR_DEFAULTCOLOR);
+}
+
+}  // namespace
+
+void Win32Backend::setWindowIcon(const std::vector<IconImage>& sizes) {
+  if (!window_ || sizes.empty()) return;
+  bigIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXICON)));
+  smallIcon_.reset(IconNearest(sizes, GetSystemMetrics(SM_CXSMICON)));
+  if (bigIcon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 void Win32Backend::raiseWindow() {
@@ -186,9 +277,9 @@ void Win32Backend::paintFromCopy(const RECT& r) {
   // source row of a top-down DIB then does not matter (implementations
   // differ there), only the column.
   int rows = c.bottom - c.top;
-  BITMAPINFO info = TopDown32(copyW_, rows);
+  DibInfo info = TopDown32(copyW_, rows, tenBitDib_);
   SetDIBitsToDevice(dc, c.left, c.top, c.right - c.left, rows, c.left, 0, 0, rows,
-                    copy_.data() + static_cast<size_t>(c.top) * copyW_, &info, DIB_RGB_COLORS);
+                    copy_.data() + static_cast<size_t>(c.top) * copyW_, info.get(), DIB_RGB_COLORS);
   ReleaseDC(window_, dc);
 }
 
@@ -201,8 +292,11 @@ void Win32Backend::present(const Bitmap& frame, Rect area) {
   for (int y = r.Top; y < r.Bottom; ++y) {
     const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
     uint32_t* dst = copy_.data() + static_cast<size_t>(y) * copyW_ + r.Left;
-    for (int x = r.Left; x < r.Right; ++x, src += 3)
-      *dst++ = uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16);
+    if (tenBitDib_) {
+      for (int x = r.Left; x < r.Right; ++x, src += 3) *dst++ = DibPixel(src, true);
+    } else {
+      for (int x = r.Left; x < r.Right; ++x, src += 3) *dst++ = DibPixel(src, false);
+    }
   }
   RECT rect{r.Left, r.Top, r.Right, r.Bottom};
   paintFromCopy(rect);
@@ -253,7 +347,7 @@ std::string Win32Backend::executablePath() {
   for (;;) {
     DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) {
-      pathError_ = "GetModuleFileNameA failed with error " + std::to_string(GetLastError());
+      pathError_ = "GetModuleFileNameA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
       return {};
     }
     if (n < buf.size()) return std::string(buf.data(), n);

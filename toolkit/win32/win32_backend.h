@@ -10,12 +10,15 @@
 //                   waitable timer until 2 ms before a deadline, then polling
 #pragma once
 
+#include "toolkit/platform/windows_api.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -33,6 +36,11 @@ class Win32Backend : public Backend {
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
+  // Whether what the program needs before its window could be had (the
+  // device context of the text); startError says what failed.
+  bool started() const { return text_.ready(); }
+  const std::string& startError() const { return startError_; }
+
   // QueryPerformanceCounter and QueryPerformanceFrequency.
   int64_t counter() override;
   int64_t counterFrequency() override;
@@ -46,6 +54,8 @@ class Win32Backend : public Backend {
   // A WS_POPUP window, WS_EX_TOPMOST, at (0, 0) with the primary screen's
   // size, in front with the keyboard, without pointer.
   bool openWindow(std::string_view title, std::string& error) override;
+  // WM_SETICON: the sizes nearest the system's large and small icon.
+  void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
 
   std::optional<InputEvent> waitInput(int64_t deadline) override;
@@ -84,6 +94,12 @@ class Win32Backend : public Backend {
   // What DWM's calls returned when the window opened ("" before).
   std::string dwmProbe() const { return dwm_ ? dwm_->probe() : std::string(); }
   bool dwmTimes() const { return dwm_ && dwm_->on(); }
+  // The layout of the DIB the frames go out in: 8 bits a channel (what GDI
+  // reports for every screen) or 10 (a 30-bit X visual under Wine, which GDI
+  // reports as 8 but then puts without converting). openWindow picks it;
+  // the pixels on the screen are the same either way.
+  bool tenBitDib() const { return tenBitDib_; }
+  void setTenBitDib(bool on);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -94,6 +110,8 @@ class Win32Backend : public Backend {
   // Blocks until a message arrives or the counter reaches until.
   void block(int64_t until);
   void paintFromCopy(const RECT& r);
+  // Whether the system takes a 10-bit DIB clearly faster than an 8-bit one.
+  bool tenBitDibIsFaster();
 
   int64_t frequency_ = 0;
   HANDLE timer_ = nullptr;  // the waitable timer of the blocking waits
@@ -102,6 +120,7 @@ class Win32Backend : public Backend {
   bool cursorShown_ = true;
   bool quitSeen_ = false;
   std::string pathError_;
+  std::string startError_;
   std::deque<InputEvent> events_;
   SeenKeys seenKeys_;  // a key-up of a key the window never saw go down is dropped
   GdiTextRenderer text_;
@@ -111,6 +130,12 @@ class Win32Backend : public Backend {
   uint64_t frames_ = 0;  // frames presented
   int64_t presentedAt_ = 0;
   std::unique_ptr<DwmClock> dwm_;
+  bool tenBitDib_ = false;  // copy_ holds 10 bits a channel (2 low bits zero)
+  // The window's icons; destroyed after the window (members go after the destructor's body).
+  struct IconCloser {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+  };
+  std::unique_ptr<std::remove_pointer_t<HICON>, IconCloser> bigIcon_, smallIcon_;
 };
 
 }  // namespace tk

@@ -37,6 +37,17 @@ bool IsKeyMessage(UINT message) {
   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
+bool NeedsKeyState(UINT message, WPARAM wParam) {
+  if (message != WM_KEYUP && message != WM_SYSKEYUP) return false;
+  switch (wParam & 0xFF) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
+    case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+      return false;
+    default:
+      return true;
+  }
+}
+
 int SidedVk(WPARAM wParam, LPARAM lParam) {
   if (wParam != VK_CONTROL) return static_cast<int>(wParam);
   return (lParam & kExtendedBit) ? VK_RCONTROL : VK_LCONTROL;

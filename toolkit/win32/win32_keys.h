@@ -8,7 +8,7 @@
 // messages like the others here: the board has no menu to open.
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <bitset>
 #include <optional>
@@ -29,6 +29,12 @@ std::string TypeKey(int vk, const BYTE* keyState);
 
 // Whether the message is one of the four key messages.
 bool IsKeyMessage(UINT message);
+
+// Whether translating the message needs the keyboard state: only a key-up
+// types, and Ctrl, Shift and Alt type nothing under any state. Reading the
+// state is a trip to the window server (under Wine, to wineserver) that the
+// pedals' own messages can do without.
+bool NeedsKeyState(UINT message, WPARAM wParam);
 
 // The input event of a key message (nothing for any other message). A key-up
 // carries what the key types under keyState, the state at the moment of the

@@ -4,6 +4,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/system.h"
+#include "toolkit/text_ink.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -13,11 +14,6 @@ namespace {
 // Room around the measured box: a glyph may reach past its advance (an
 // italic's or a last glyph's overhang), and that ink must not be cut off.
 constexpr int kMargin = 4;
-
-// Blends one channel of the glyph colour over the target by coverage a.
-inline uint8_t Blend(uint8_t glyph, uint8_t under, unsigned a) {
-  return static_cast<uint8_t>((glyph * a + under * (255u - a) + 127u) / 255u);
-}
 
 }  // namespace
 
@@ -126,13 +122,9 @@ void GdiTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   Point size = textExtent(font, text);
   HFONT f = open(font);
   if (!f || size.x <= 0 || size.y <= 0) return;
-  int w = size.x, h = size.y;
-  int x = box.Left;
-  if (align == Alignment::Center) x = box.Left + (box.Width() - w) / 2;
-  if (align == Alignment::Right) x = box.Right - w;
-  int y = box.Top;
-  if (layout == Layout::Center) y = box.Top + (box.Height() - h) / 2;
-  if (layout == Layout::Bottom) y = box.Bottom - h;
+  const int w = size.x, h = size.y;
+  const Point at = PlaceText(box, w, h, align, layout);
+  const int x = at.x, y = at.y;
 
   // The ink may reach into the margins; clip what reaches the target.
   Rect ink{x - kMargin, y, x + w + kMargin, y + h};
@@ -152,22 +144,11 @@ void GdiTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   SelectObject(dc_, old);
   GdiFlush();
 
-  uint32_t color = ColorToRGB(font.Color);
-  uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-  for (int py = area.Top; py < area.Bottom; ++py) {
-    const uint32_t* src = scratchBits_ + static_cast<size_t>(py - y) * scratchW_;
-    uint8_t* dst = target.scanLine(py);
-    for (int px = area.Left; px < area.Right; ++px) {
-      uint32_t s = src[px - (x - kMargin)];
-      // Gray anti-aliasing gives equal channels; the largest is the coverage.
-      unsigned a = std::max({s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF});
-      if (a == 0) continue;
-      uint8_t* d = dst + 3 * px;
-      d[0] = Blend(b, d[0], a);
-      d[1] = Blend(g, d[1], a);
-      d[2] = Blend(r, d[2], a);
-    }
-  }
+  // Gray anti-aliasing gives equal channels; the largest is the coverage.
+  BlendInk(target, area, ColorToRGB(font.Color), [&](int px, int py) {
+    const uint32_t s = scratchBits_[static_cast<size_t>(py - y) * scratchW_ + static_cast<size_t>(px - (x - kMargin))];
+    return std::max({s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF});
+  });
 }
 
 }  // namespace tk

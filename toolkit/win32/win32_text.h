@@ -4,7 +4,7 @@
 // onto the program's 24-bit pictures.
 #pragma once
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 #include <map>
 #include <memory>
@@ -26,6 +26,9 @@ class GdiTextRenderer : public TextRenderer {
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
   Point textExtent(const Font& font, std::string_view text) override;
+
+  // Whether GDI gave the memory device context every text is drawn in.
+  bool ready() const { return dc_ != nullptr; }
 
   // The face GDI chose for a font (for tests: the machine may lack the one asked for).
   std::string faceName(const Font& font);

@@ -20,7 +20,10 @@ constexpr int64_t kLongestBlockMs = 100;
 
 void Win32Backend::pumpMessages() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  // Ends at the first message that makes an event: each look at the queue is
+  // a trip to the window server, and one that finds it empty after a key
+  // only delays that key (the next wait looks again).
+  while (events_.empty() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       if (!quitSeen_) events_.push_back(InputEvent{InputEvent::Terminate, 0, false, {}});
       quitSeen_ = true;
@@ -31,7 +34,7 @@ void Win32Backend::pumpMessages() {
       // The keyboard state as of this message: its modifiers are those in
       // force when the key went down or came up.
       BYTE state[256] = {};
-      GetKeyboardState(state);
+      if (NeedsKeyState(msg.message, msg.wParam)) GetKeyboardState(state);
       if (auto e = TranslateKeyMessage(msg.message, msg.wParam, msg.lParam, state)) events_.push_back(*e);
       // Not dispatched: no menu opens on Alt or F10, and the system keys
       // (Alt+F4) are the board's like any other key.
@@ -53,8 +56,10 @@ void Win32Backend::block(int64_t until) {
     if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) count = 1;
   }
   DWORD timeout = count ? static_cast<DWORD>(kLongestBlockMs) : static_cast<DWORD>(std::max<int64_t>(1, ticks * 1000 / frequency_));
+  // The timer is not cancelled after a wake by a message: the next
+  // SetWaitableTimer replaces it, and a tick that fires in between costs at
+  // most one early wake, after which the loop waits again.
   MsgWaitForMultipleObjectsEx(count, count ? &timer_ : nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  if (count) CancelWaitableTimer(timer_);
 }
 
 std::optional<InputEvent> Win32Backend::waitInput(int64_t deadline) {

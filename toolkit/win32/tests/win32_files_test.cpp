@@ -13,7 +13,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/process.h"
 #include "toolkit/types.h"
-#include "toolkit/win32/file_system_win32.h"
+#include "toolkit/platform/file_system_win32.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST_F(Dir, TheNextSaveRemovesAKilledWritersTemporaryAndNothingElse) {
 
 TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
   tk::FileSystem fs;
-  tk::FileSystem::WriteLock held = fs.LockForWriting(path);
+  tk::Result<tk::FileSystem::WriteLock> held = fs.LockForWriting(path);
   ASSERT_TRUE(held);
   std::atomic<bool> done{false};
   std::thread other([&] {
@@ -212,7 +212,7 @@ TEST_F(Dir, AWriterWaitsForTheOneHoldingTheLock) {
   Sleep(300);
   EXPECT_FALSE(done) << "the write went past a held lock";
   EXPECT_FALSE(fs::exists(path));
-  held.file.Close();
+  held->file.Close();
   other.join();
   EXPECT_TRUE(done);
   EXPECT_EQ(tk::IniFile(path).ReadString("a", "x", ""), "from the other");

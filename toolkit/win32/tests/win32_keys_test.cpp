@@ -3,6 +3,8 @@
 // window, read back through waitInput and the key state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -167,6 +169,40 @@ INSTANTIATE_TEST_SUITE_P(Table, TypedText,
                                            TypeCase{"FunctionKeyTypesNothing", VK_F1, false, ""},
                                            TypeCase{"CtrlTypesNothing", VK_CONTROL, false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The keyboard state is read only where a key can type under it: what the
+// backend skips must be what types nothing under any state.
+TEST(KeyState, OnlyKeyUpsOfTypingKeysNeedIt) {
+  struct Case {
+    UINT message;
+    WPARAM vk;
+    bool needed;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 'A', false},       {WM_SYSKEYDOWN, 'B', false},  {WM_KEYDOWN, VK_CONTROL, false},
+      {WM_KEYUP, 'A', true},          {WM_SYSKEYUP, 'B', true},     {WM_KEYUP, VK_OEM_1, true},
+      {WM_KEYUP, VK_NUMPAD4, true},   {WM_KEYUP, VK_CONTROL, false}, {WM_KEYUP, VK_SHIFT, false},
+      {WM_SYSKEYUP, VK_MENU, false},  {WM_KEYUP, VK_RCONTROL, false}, {WM_KEYUP, VK_LSHIFT, false},
+      {WM_CHAR, 'a', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tk::NeedsKeyState(c.message, c.vk), c.needed) << "message " << c.message << " key " << c.vk;
+
+  BYTE state[256] = {};
+  const int modifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+  const int held[] = {0, VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL};
+  for (int vk : modifiers) {
+    ASSERT_FALSE(tk::NeedsKeyState(WM_KEYUP, static_cast<WPARAM>(vk)));
+    for (int h : held) {
+      std::fill(std::begin(state), std::end(state), BYTE{0});
+      if (h == VK_CAPITAL)
+        state[h] = 0x01;  // toggled on
+      else if (h)
+        state[h] = 0x80;
+      EXPECT_EQ(tk::TypeKey(vk, state), "") << "key " << vk << " with " << h << " held";
+    }
+  }
+}
 
 // --- real keys into the window ---
 

@@ -54,14 +54,26 @@ int Differences(const std::vector<uint32_t>& seen, const tk::Bitmap& expected, t
   return n;
 }
 
-TEST(Present, TheWholeFrameArrivesPixelForPixel) {
+// In both layouts of the DIB the frames can go out in (the one a 30-bit
+// screen under Wine takes without converting, and GDI's own), and after a
+// change of layout the repaint from what was presented.
+TEST(Present, TheWholeFrameArrivesPixelForPixelInEitherLayout) {
   win32_test::OpenWindow w;
   ASSERT_TRUE(w.open()) << w.error;
   tk::ScreenInfo s = w.backend.screen();
+  tk::Rect all{0, 0, s.width, s.height};
   tk::Bitmap frame = Pattern(s.width, s.height);
-  w.backend.present(frame, tk::Rect{0, 0, s.width, s.height});
-  std::vector<uint32_t> seen = ReadWindow(w.backend.window(), s.width, s.height);
-  EXPECT_EQ(Differences(seen, frame, tk::Rect{0, 0, s.width, s.height}), 0);
+  for (bool tenBits : {false, true}) {
+    w.backend.setTenBitDib(tenBits);
+    w.backend.present(frame, all);
+    EXPECT_EQ(Differences(ReadWindow(w.backend.window(), s.width, s.height), frame, all), 0) << tenBits;
+  }
+  for (bool tenBits : {false, true}) {
+    w.backend.setTenBitDib(tenBits);
+    InvalidateRect(w.backend.window(), nullptr, TRUE);
+    UpdateWindow(w.backend.window());
+    EXPECT_EQ(Differences(ReadWindow(w.backend.window(), s.width, s.height), frame, all), 0) << tenBits;
+  }
 }
 
 TEST(Present, OnlyTheAreaChangesAndARepaintShowsTheLastFrame) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/platform/wide_text_win32.h"
 #include "toolkit/win32/win32_text.h"
 
 namespace {
@@ -27,6 +28,29 @@ INSTANTIATE_TEST_SUITE_P(Table, CodePage,
                                            WideCase{"CapitalYDiaeresis", "\x9F", L"\u0178"},
                                            WideCase{"MiddleDotAndNoBreakSpace", "\xB7\xA0", L"\u00B7\u00A0"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Paths and messages outside the board are UTF-8 and cross to the wide
+// calls both ways; a character outside the machine's code page survives.
+class Utf8Wide : public ::testing::TestWithParam<WideCase> {};
+
+TEST_P(Utf8Wide, ConvertsBothWays) {
+  EXPECT_EQ(tk::Utf8ToWide(GetParam().bytes), GetParam().wide);
+  EXPECT_EQ(tk::WideToUtf8(GetParam().wide), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Wide,
+                         ::testing::Values(WideCase{"Empty", "", L""},
+                                           WideCase{"Path", "Z:\\tmp\\Pr\xC3\xBC" "fung \xC3\xA4.csv",
+                                                    L"Z:\\tmp\\Pr\u00FCfung \u00E4.csv"},
+                                           WideCase{"OutsideCp1252", "\xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA",
+                                                    L"\u20AC \u0141\u00F3d\u017A"},
+                                           WideCase{"Surrogates", "\xF0\x9F\x9A\xA6", L"\U0001F6A6"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8WideInvalid, AnInvalidSequenceBecomesTheReplacementCharacter) {
+  std::wstring wide = tk::Utf8ToWide("a\xFF" "b");
+  EXPECT_EQ(wide, L"a\uFFFDb");
+}
 
 tk::Font DisplayFont(const char* face = "Arial", tk::TColor color = tk::clRed) {
   return tk::Font{face, -15, true, color};

@@ -2,6 +2,8 @@
 // machine's counter and version are read as the start-up checks them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "toolkit/system.h"
 #include "toolkit/win32/tests/win32_test_support.h"
 
@@ -20,8 +22,9 @@ TEST_P(Deadlines, AWaitWithoutInputReturnsNoEarlierThanItsDeadline) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Deadlines, ::testing::Values(0.3, 1.9, 2.5, 7.0, 40.0),
-                         [](const auto& info) { return "Ms" + std::to_string(static_cast<int>(info.param * 10)) + "Tenths"; });
+INSTANTIATE_TEST_SUITE_P(Table, Deadlines, ::testing::Values(0.3, 1.9, 2.5, 7.0, 40.0), [](const auto& info) {
+  return "Ms" + std::to_string(static_cast<int>(info.param * 10)) + "Tenths";
+});
 
 TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
   win32_test::OpenWindow w;
@@ -32,6 +35,30 @@ TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->vk, VK_SPACE);
   EXPECT_LT(w.backend.counter(), distant);
+}
+
+// A wait ended by a key leaves its timer armed; the tick that comes later,
+// while nobody waits, must not end the next wait before its deadline (nor
+// leave one that never returns: the test would not end).
+TEST(Waits, AStaleTickDoesNotCutTheNextWaitShort) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  const int64_t ms = w.backend.counterFrequency() / 1000;
+  HWND window = w.backend.window();
+  for (int64_t nextWaitMs : {1, 5, 30}) {
+    // The key comes while the backend blocks on its timer for 40 ms.
+    std::thread key([window] {
+      Sleep(5);
+      PostMessageA(window, WM_KEYDOWN, VK_SPACE, 1);
+    });
+    std::optional<tk::InputEvent> e = w.backend.waitInput(w.backend.counter() + 40 * ms);
+    key.join();
+    ASSERT_TRUE(e.has_value());
+    Sleep(60);  // the timer armed for that wait fires now, unwaited for
+    int64_t deadline = w.backend.counter() + nextWaitMs * ms;
+    EXPECT_FALSE(w.backend.waitInput(deadline).has_value()) << nextWaitMs;
+    EXPECT_GE(w.backend.counter(), deadline) << nextWaitMs;
+  }
 }
 
 TEST(Waits, TheHighResolutionTimerIsUsedWhereTheSystemHasOne) {

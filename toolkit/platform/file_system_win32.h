@@ -3,7 +3,7 @@
 #pragma once
 
 #include "toolkit/file_system.h"
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
 
 namespace tk {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/file_system.h"
-#include "toolkit/file_system_posix.h"
+#include "toolkit/platform/file_system_posix.h"
 #include "toolkit/save_temporary.h"
 
 namespace tk {
@@ -83,35 +83,38 @@ std::optional<FileInfo> FileSystem::InfoOf(const std::string& path) const {
   return InfoFrom(st);
 }
 
-FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
+Result<FileContent> FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
   FileContent content;
   // O_NONBLOCK keeps a FIFO in the file's place from blocking the open.
   Handle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) {
-    content.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    return content;
+    if (errno == ENOENT) return content;
+    return Error(path + " cannot be opened", errno);
   }
-  content.status = ReadStatus::Failed;
   struct stat st {};
-  if (::fstat(FdOf(fd), &st) != 0 || !S_ISREG(st.st_mode)) return content;
-  content.status = ReadWithin(static_cast<uint64_t>(st.st_size), limit, content.bytes, [&](char* buffer, size_t count) {
+  if (::fstat(FdOf(fd), &st) != 0) return Error(path + " cannot be looked at", errno);
+  if (!S_ISREG(st.st_mode)) return Error(path + " is not a regular file");
+  auto readSome = [&](char* buffer, size_t count) {
     for (;;) {
       ssize_t n = calls_->read(FdOf(fd), buffer, count);
       if (n >= 0 || errno != EINTR) return static_cast<int64_t>(n);
     }
-  });
-  if (content.status != ReadStatus::Ok) return content;
+  };
+  Result<void> read = ReadWithin(static_cast<uint64_t>(st.st_size), limit, content.bytes, readSome);
+  if (!read) return read.error();
+  content.exists = true;
   content.info = InfoFrom(st);
   content.info.size = content.bytes.size();
   return content;
 }
 
-FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const {
+Result<FileSystem::WriteLock> FileSystem::LockForWriting(const std::string& path) const {
   WriteLock lock;
   // Opened for writing, as a write lock needs (NFS, which emulates locks,
   // too); making it needs no right to read the folder.
-  lock.file = Handle(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
-  if (!lock.file) return lock;
+  const std::string name = path + ".lock";
+  lock.file = Handle(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!lock.file) return Error(name + " cannot be opened", errno);
   // An open file description's lock (OFD): it belongs to this open file, not
   // to the process, so closing another descriptor of the file keeps it and
   // two writers in one process exclude each other too. It conflicts with
@@ -125,8 +128,7 @@ FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const 
     // A file system without locks (some network ones): the writer goes on
     // unlocked, as the single-instance guard keeps copies apart there.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return lock;
-    lock.file = Handle();
-    return lock;
+    return Error(name + " cannot be locked", errno);
   }
   lock.exclusive = true;
   return lock;
@@ -146,7 +148,7 @@ bool FileSystem::CanWrite(const std::string& path) const {
   return static_cast<bool>(probe);
 }
 
-FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const {
+Result<FileSystem::Temporary> FileSystem::CreateTemporary(const std::string& path) const {
   Temporary temp;
   // Naming it later goes through /proc.
   if (::access("/proc/self/fd", X_OK) == 0) {
@@ -155,7 +157,8 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
   }
   // No unnamed files here: a named one, made as mkstemp does but with the
   // mode a new file gets (0666 less the umask), which a first profile keeps.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = SaveTemporaryName(path);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -163,56 +166,64 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
       temp.name = std::move(name);
       return temp;
     }
-    if (errno != EEXIST) break;
+    error = errno;
   }
-  return temp;
+  return Error("no temporary can be made beside " + path, error);
 }
 
-bool FileSystem::Name(Temporary& temp, const std::string& path) const {
-  if (!temp.name.empty()) return true;
+Result<void> FileSystem::Name(Temporary& temp, const std::string& path) const {
+  if (!temp.name.empty()) return {};
   const std::string self = "/proc/self/fd/" + std::to_string(FdOf(temp.file));
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = SaveTemporaryName(path);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp.name = std::move(name);
-      return true;
+      return {};
     }
-    if (errno != EEXIST) return false;
+    error = errno;
   }
-  return false;
+  return Error("the temporary beside " + path + " cannot be named", error);
 }
 
-bool FileSystem::WriteAll(const Handle& file, std::string_view bytes) const {
+Result<void> FileSystem::WriteAll(const Handle& file, std::string_view bytes) const {
   while (!bytes.empty()) {
     ssize_t n = calls_->write(FdOf(file), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error("the write failed", errno);
     // Nothing written although nothing failed would repeat for ever.
-    if (n <= 0) return false;
+    if (n == 0) return Error("the write wrote nothing", ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
+  return {};
 }
 
-bool FileSystem::KeepOwnerAndMode(const Handle& file, const FileInfo& old) const {
+Result<void> FileSystem::KeepOwnerAndMode(const Handle& file, const FileInfo& old) const {
   struct stat st {};
-  if (::fstat(FdOf(file), &st) != 0) return false;
+  if (::fstat(FdOf(file), &st) != 0) return Error("the temporary cannot be looked at", errno);
   if (st.st_uid != old.owner || st.st_gid != old.group) {
     // Only root may give a file away; others keep at least the group where
     // they belong to it. Neither stops the save.
-    if (calls_->fchown(FdOf(file), old.owner, old.group) != 0) calls_->fchown(FdOf(file), static_cast<uid_t>(-1), old.group);
+    if (calls_->fchown(FdOf(file), old.owner, old.group) != 0)
+      calls_->fchown(FdOf(file), static_cast<uid_t>(-1), old.group);
   }
-  return calls_->fchmod(FdOf(file), static_cast<mode_t>(old.mode & 07777)) == 0;
+  if (calls_->fchmod(FdOf(file), static_cast<mode_t>(old.mode & 07777)) != 0)
+    return Error("the mode cannot be kept", errno);
+  return {};
 }
 
-bool FileSystem::Sync(const Handle& file) const { return calls_->fsync(FdOf(file)) == 0; }
+Result<void> FileSystem::Sync(const Handle& file) const {
+  if (calls_->fsync(FdOf(file)) != 0) return Error("the file cannot be flushed to the disk", errno);
+  return {};
+}
 
-bool FileSystem::Replace(const std::string& from, const std::string& to) const {
-  if (calls_->rename(from.c_str(), to.c_str()) != 0) return false;
+Result<void> FileSystem::Replace(const std::string& from, const std::string& to) const {
+  if (calls_->rename(from.c_str(), to.c_str()) != 0) return Error(to + " cannot be replaced", errno);
   // The rename itself must reach the disk. Some file systems cannot sync a
   // folder; the new file is in place by now either way.
   Handle folder(::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) calls_->fsync(FdOf(folder));
-  return true;
+  return {};
 }
 
 void FileSystem::Remove(const std::string& path) const { ::unlink(path.c_str()); }

@@ -85,12 +85,12 @@ InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, Disp
 InstanceGuard::InstanceGuard(const std::string& name, std::string_view display) {
   std::string k = key(name, getuid(), display);
   if (k.size() > kLongestKey) {
-    error_ = "the claim's name \"" + k + "\" is too long for a socket name";
+    error_ = "der Name der Sperre \"" + k + "\" ist zu lang für einen Socket-Namen";
     return;
   }
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    error_ = std::string("no socket for the claim: ") + std::strerror(errno);
+    error_ = std::string("kein Socket für die Sperre: ") + std::strerror(errno);
     return;
   }
   sockaddr_un addr{};
@@ -109,7 +109,7 @@ InstanceGuard::InstanceGuard(const std::string& name, std::string_view display) 
     created_ = true;  // another copy holds it
     return;
   }
-  error_ = "the claim \"" + k + "\" cannot be taken: " + std::strerror(err);
+  error_ = "die Sperre \"" + k + "\" lässt sich nicht setzen: " + std::strerror(err);
 }
 
 InstanceGuard::~InstanceGuard() { release(); }
@@ -129,18 +129,18 @@ ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& r
   for (;;) {
     errno = 0;
     ssize_t n = readLink(buf.data(), buf.size());
-    if (n < 0) return {{}, std::string("the link cannot be read: ") + std::strerror(errno)};
-    if (n == 0) return {{}, "the link is empty"};
+    if (n < 0) return {{}, std::string("der Verweis ist nicht lesbar: ") + std::strerror(errno)};
+    if (n == 0) return {{}, "der Verweis ist leer"};
     // readlink cuts silently at the buffer's end: a full buffer may be a
     // cut path, so read again with room to spare.
     if (static_cast<size_t>(n) >= buf.size()) {
-      if (buf.size() >= (size_t{1} << 24)) return {{}, "the path is longer than 16 MiB"};
+      if (buf.size() >= (size_t{1} << 24)) return {{}, "der Pfad ist länger als 16 MiB"};
       buf.resize(buf.size() * 2);
       continue;
     }
     std::string path(buf.data(), static_cast<size_t>(n));
     if (path.size() > kDeleted.size() && path.ends_with(kDeleted) && !isRunningFile(path))
-      return {{}, "the program file was deleted or replaced while it runs: " + path};
+      return {{}, "die Programmdatei wurde während des Laufs gelöscht oder ersetzt: " + path};
     return {path, {}};
   }
 }
@@ -156,6 +156,19 @@ ExecutablePath ReadExecutablePath() {
   ExecutablePath result = ReadExecutablePath(readLink, isRunningFile);
   if (!result.error.empty()) result.error = std::string(kLink) + ": " + result.error;
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Notices before the window
+
+void ShowNotice(Notice kind, std::string_view text) {
+  if (kind == Notice::Information) {
+    std::fprintf(stdout, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+    return;
+  }
+  // The name it was started by, as a shell's own messages name a command.
+  std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace tk

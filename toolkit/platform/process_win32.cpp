@@ -2,7 +2,13 @@
 // time-critical main thread, and the named semaphore as single-instance guard.
 #include "toolkit/process.h"
 
-#include "toolkit/win32/windows_api.h"
+#include "toolkit/platform/windows_api.h"
+
+#include <shellapi.h>
+
+#include <memory>
+
+#include "toolkit/platform/wide_text_win32.h"
 
 namespace tk {
 
@@ -34,7 +40,7 @@ InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, {}) 
 InstanceGuard::InstanceGuard(const std::string& name, std::string_view /*display*/) {
   HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, name.c_str());
   if (!h) {
-    error_ = "CreateSemaphoreA failed with error " + std::to_string(GetLastError());
+    error_ = "CreateSemaphoreA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
     return;
   }
   created_ = true;
@@ -54,6 +60,32 @@ void InstanceGuard::release() {
   ReleaseSemaphore(h, 1, nullptr);
   CloseHandle(h);
   fd_ = -1;
+}
+
+// A program with a window gets no console: what a console program would
+// print goes into a box, owned by no window and so centred on the screen.
+void ShowNotice(Notice kind, std::string_view text) {
+  std::wstring title = L"Ampelwache";
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n > 0 && n < path.size()) {
+    path.resize(n);
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    auto dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos) name.resize(dot);
+    if (!name.empty()) title = name;
+  }
+  UINT icon = kind == Notice::Failure ? MB_ICONERROR : MB_ICONINFORMATION;
+  MessageBoxW(nullptr, Utf8ToWide(text).c_str(), title.c_str(), MB_OK | icon | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+std::vector<std::string> CommandLineArguments() {
+  int count = 0;
+  std::unique_ptr<LPWSTR, decltype(&LocalFree)> args(CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+  std::vector<std::string> result;
+  if (!args) return result;
+  for (int i = 1; i < count; ++i) result.push_back(WideToUtf8(args.get()[i]));
+  return result;
 }
 
 }  // namespace tk

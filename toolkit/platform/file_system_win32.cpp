@@ -8,8 +8,8 @@
 #include <string>
 
 #include "toolkit/file_system.h"
+#include "toolkit/platform/file_system_win32.h"
 #include "toolkit/save_temporary.h"
-#include "toolkit/win32/file_system_win32.h"
 
 namespace tk {
 
@@ -22,6 +22,9 @@ FileSystem::Handle Own(HANDLE h) { return FileSystem::Handle(reinterpret_cast<in
 
 // Others may read, write and replace the file meanwhile, as on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A failure of a Win32 call, with its error code.
+Error Win32Error(const std::string& what) { return Error(what + " (Windows error " + std::to_string(GetLastError()) + ")"); }
 
 int64_t Ns(const FILETIME& t) {
   return static_cast<int64_t>((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
@@ -65,33 +68,34 @@ std::optional<FileInfo> FileSystem::InfoOf(const std::string& path) const {
   return InfoFrom(i);
 }
 
-FileContent FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
+Result<FileContent> FileSystem::ReadWhole(const std::string& path, uint64_t limit) const {
   FileContent content;
   Handle h = Own(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h) {
     DWORD e = GetLastError();
-    content.status = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing : ReadStatus::Failed;
-    return content;
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return content;
+    SetLastError(e);
+    return Win32Error(path + " cannot be opened");
   }
-  content.status = ReadStatus::Failed;
   BY_HANDLE_FILE_INFORMATION i{};
   if (GetFileType(Native(h)) != FILE_TYPE_DISK || !GetFileInformationByHandle(Native(h), &i) ||
       (i.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return content;
+    return Error(path + " is not a regular file");
   FileInfo info = InfoFrom(i);
-  content.status = ReadWithin(info.size, limit, content.bytes, [&](char* buffer, size_t count) {
+  Result<void> read = ReadWithin(info.size, limit, content.bytes, [&](char* buffer, size_t count) {
     DWORD want = static_cast<DWORD>(std::min<size_t>(count, 1u << 24));
     DWORD n = 0;
     if (!calls_->ReadFile(Native(h), buffer, want, &n, nullptr)) return int64_t{-1};
     return static_cast<int64_t>(n);
   });
-  if (content.status != ReadStatus::Ok) return content;
+  if (!read) return read.error();
+  content.exists = true;
   content.info = info;
   content.info.size = content.bytes.size();
   return content;
 }
 
-FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const {
+Result<FileSystem::WriteLock> FileSystem::LockForWriting(const std::string& path) const {
   // Windows locks byte ranges of open files, and a file held open cannot be
   // replaced: the lock is on a small file of its own beside the profile
   // ("<profile>.lock", hidden), which outlives every replacement. Wine maps
@@ -101,7 +105,7 @@ FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const 
   const std::string lockName = path + ".lock";
   lock.file = Own(CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (!lock.file) return lock;
+  if (!lock.file) return Win32Error(lockName + " cannot be opened");
   // OPEN_ALWAYS sets the attribute only on a file it makes: one the Linux
   // build (or a person) made is hidden now. Not hiding it costs nothing else.
   BY_HANDLE_FILE_INFORMATION info{};
@@ -110,10 +114,8 @@ FileSystem::WriteLock FileSystem::LockForWriting(const std::string& path) const 
   OVERLAPPED at{};
   // Waits while another writer holds it; the system drops it with its
   // process, so a killed writer never blocks the next.
-  if (!calls_->LockFileEx(Native(lock.file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-    lock.file = Handle();
-    return lock;
-  }
+  if (!calls_->LockFileEx(Native(lock.file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
+    return Win32Error(lockName + " cannot be locked");
   lock.exclusive = true;
   return lock;
 }
@@ -142,7 +144,7 @@ bool FileSystem::CanWrite(const std::string& path) const {
   return static_cast<bool>(probe);
 }
 
-FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const {
+Result<FileSystem::Temporary> FileSystem::CreateTemporary(const std::string& path) const {
   // Windows has no files without a name: a named one, made only if no file
   // of the name exists, as mkstemp does.
   Temporary temp;
@@ -156,34 +158,43 @@ FileSystem::Temporary FileSystem::CreateTemporary(const std::string& path) const
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  return temp;
+  return Win32Error("no temporary can be made beside " + path);
 }
 
-bool FileSystem::Name(Temporary& temp, const std::string& /*path*/) const { return !temp.name.empty(); }
+Result<void> FileSystem::Name(Temporary& temp, const std::string& path) const {
+  if (temp.name.empty()) return Error("the temporary beside " + path + " has no name");
+  return {};
+}
 
-bool FileSystem::WriteAll(const Handle& file, std::string_view bytes) const {
+Result<void> FileSystem::WriteAll(const Handle& file, std::string_view bytes) const {
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 24));
     DWORD n = 0;
+    if (!calls_->WriteFile(Native(file), bytes.data(), chunk, &n, nullptr)) return Win32Error("the write failed");
     // Nothing written although nothing failed would repeat for ever.
-    if (!calls_->WriteFile(Native(file), bytes.data(), chunk, &n, nullptr) || n == 0) return false;
+    if (n == 0) return Error("the write wrote nothing");
     bytes.remove_prefix(n);
   }
-  return true;
+  return {};
 }
 
-bool FileSystem::KeepOwnerAndMode(const Handle& /*file*/, const FileInfo& /*old*/) const {
+Result<void> FileSystem::KeepOwnerAndMode(const Handle& /*file*/, const FileInfo& /*old*/) const {
   // A new file in the folder takes the folder's inherited permissions, as
   // the old one did; the only attribute that would matter, read-only, the
   // old file cannot have had (CanWrite).
-  return true;
+  return {};
 }
 
-bool FileSystem::Sync(const Handle& file) const { return calls_->FlushFileBuffers(Native(file)) != 0; }
+Result<void> FileSystem::Sync(const Handle& file) const {
+  if (!calls_->FlushFileBuffers(Native(file))) return Win32Error("the file cannot be flushed to the disk");
+  return {};
+}
 
-bool FileSystem::Replace(const std::string& from, const std::string& to) const {
+Result<void> FileSystem::Replace(const std::string& from, const std::string& to) const {
   // WRITE_THROUGH: returns once the move is on the disk.
-  return calls_->MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!calls_->MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Win32Error(to + " cannot be replaced");
+  return {};
 }
 
 void FileSystem::Remove(const std::string& path) const { DeleteFileA(path.c_str()); }

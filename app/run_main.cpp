@@ -1,0 +1,47 @@
+#include "app/run_main.h"
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "record/trial_record.h"
+#include "toolkit/process.h"
+
+int RunMain(const std::vector<std::string>& arguments, const BackendStart& startBackend) {
+  // The options come before anything else is touched: a wrong one ends the
+  // program before a window opens.
+  CommandLine options = ParseCommandLine(arguments);
+  if (options.action == CommandLine::Help) {
+    tk::ShowNotice(tk::Notice::Information, kUsage);
+    return 0;
+  }
+  if (options.action == CommandLine::Refuse) {
+    tk::ShowNotice(tk::Notice::Failure, options.error + "\n" + kUsage);
+    return 2;
+  }
+  std::unique_ptr<TrialRecord> record;
+  if (!options.recordPath.empty()) {
+    std::string error;
+    record = TrialRecord::open(options.recordPath, error);
+    if (!record) {
+      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung kann nicht geschrieben werden: " + error);
+      return 2;
+    }
+  }
+
+  // Real-time priority comes first, also in a copy that ends at the next steps.
+  tk::raiseToRealtimePriority();
+  std::string error;
+  std::unique_ptr<tk::Backend> backend = startBackend(error);
+  if (!backend) {
+    // No screen can be read, so the machine checks would only report a
+    // wrong reason: say what failed.
+    tk::ShowNotice(tk::Notice::Failure, error);
+    return 1;
+  }
+  int code = RunProgram(*backend, record.get());
+  if (record) {
+    record->finish();
+    if (!record->lastError().empty())
+      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung ist unvollständig: " + record->lastError());
+  }
+  return code;
+}

@@ -1,0 +1,65 @@
+// The present of the 701 x 385 board on the SDL backend, at whatever depth
+// the screen has: from the call to its return (the X server has the pixels),
+// frames alternating so every present changes every pixel of the area.
+//
+//   present_bench N FILE NAME   N presents, their times appended to FILE as
+//                               the series NAME; prints the path and median
+//   present_bench ratio FILE A B  medians of the series A and B in FILE and
+//                               A / B
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/harness/sample_stats.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/sdl/sdl_backend.h"
+
+namespace {
+
+int Present(int n, const std::string& file, const std::string& name) {
+  tk::SdlBackend backend;
+  std::string error;
+  if (!backend.started() || !backend.openWindow("Ampelwache", error)) {
+    std::fprintf(stderr, "no window: %s %s\n", backend.startError().c_str(), error.c_str());
+    return 1;
+  }
+  tk::ScreenInfo s = backend.screen();
+  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
+  a.fill(0x204060);
+  b.fill(0x406080);
+  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
+  std::vector<double> ms;
+  for (int i = 0; i < n + 10; ++i) {
+    while (backend.waitInput(backend.counter())) {
+    }
+    int64_t t0 = backend.counter();
+    backend.present(i % 2 ? a : b, board);
+    // The first few warm the caches and the server's buffers.
+    if (i >= 10) ms.push_back(1000.0 * static_cast<double>(backend.counter() - t0) / backend.counterFrequency());
+  }
+  if (!bench::AppendSeries(file, name, ms)) return 1;
+  std::printf("%s (%d bits, %s): present 701x385 ms: median %s\n", name.c_str(), s.bitsPerPixel,
+              backend.presentPath(), bench::Ms(bench::Median(ms)).c_str());
+  return 0;
+}
+
+int Ratio(const std::string& file, const std::string& a, const std::string& b) {
+  std::vector<double> va = bench::ReadSeries(file, a), vb = bench::ReadSeries(file, b);
+  if (va.empty() || vb.empty()) return 1;
+  double ma = bench::Median(va), mb = bench::Median(vb);
+  std::printf("present 701x385 ms: %s median %s (%zu), %s median %s (%zu); ratio %s/%s: %.2f\n", a.c_str(),
+              bench::Ms(ma).c_str(), va.size(), b.c_str(), bench::Ms(mb).c_str(), vb.size(), a.c_str(), b.c_str(),
+              ma / mb);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string first = argc > 1 ? argv[1] : "";
+  if (first == "ratio" && argc == 5) return Ratio(argv[2], argv[3], argv[4]);
+  if (argc == 4) return Present(std::atoi(argv[1]), argv[2], argv[3]);
+  std::fprintf(stderr, "usage: present_bench N FILE NAME | present_bench ratio FILE A B\n");
+  return 2;
+}

@@ -1,0 +1,56 @@
+// ampelwache-check.exe: the machine check on the Win32 backend, with keys
+// through SendInput and pixels from the screen's device context. The same
+// rows, verdict and exit codes as on Linux: 0 fit, 1 not fit, 2 cannot be
+// tested here (or a bad command line).
+#include <string>
+#include <vector>
+
+#include "check/check_command.h"
+#include "check/options.h"
+#include "check/screen_run.h"
+#include "check/win32_probes.h"
+#include "toolkit/process.h"
+#include "toolkit/win32/win32_backend.h"
+
+namespace {
+
+// The class the process got and the main thread's level in it.
+std::string PriorityText() {
+  const DWORD cls = GetPriorityClass(GetCurrentProcess());
+  const std::string thread = "Thread " + std::to_string(GetThreadPriority(GetCurrentThread()));
+  switch (cls) {
+    case REALTIME_PRIORITY_CLASS:
+      return "Echtzeit (REALTIME_PRIORITY_CLASS, " + thread + ")";
+    case HIGH_PRIORITY_CLASS:
+      return "hoch (HIGH_PRIORITY_CLASS, " + thread + ", keine Echtzeit-Rechte)";
+    default:
+      return "normal (Klasse " + std::to_string(cls) + ", " + thread + ", keine Echtzeit-Rechte)";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The rows are UTF-8, as on Linux; the console shows them so.
+  SetConsoleOutputCP(CP_UTF8);
+  check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto answered = check::AnswerCommandLine(options, "read back from the screen")) return *answered;
+
+  check::Win32Keys keys;
+  check::Win32Screen screen;
+  if (!screen.ok()) return check::Untestable(screen.error());
+  check::ScreenRun screenRun(options.trials, keys, screen);
+
+  // As the program starts: real-time priority first, then the backend.
+  tk::raiseToRealtimePriority();
+  tk::Win32Backend backend;
+  check::Station station;
+  station.display = check::Win32Screen::name();
+  station.presentPath = [] { return std::string("GDI (SetDIBitsToDevice)"); };
+  station.priority = PriorityText;
+  station.unreadable =
+      "the screen's device context does not give back the pixels the window shows (a remote session or another "
+      "window in front?)";
+  station.noKeys = "no key sent through SendInput reached the check's window (has another window the keyboard focus?)";
+  return check::MeasureAndJudge(options.trials, screenRun, backend, station);
+}
