@@ -25,7 +25,6 @@
 #include "toolkit/win32/dwm_clock.h"
 #include "toolkit/win32/win32_keys.h"
 #include "toolkit/win32/win32_text.h"
-#include "toolkit/win32/windows_api.h"
 
 namespace tk {
 
