@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "record/format/record_format.h"
+
 namespace report {
 namespace {
 
@@ -12,12 +14,12 @@ struct OutcomeNames {
 };
 
 constexpr OutcomeNames kNames[] = {
-    {Outcome::kHit, "hit", "Treffer"},
-    {Outcome::kEarly, "early", "zu früh"},
-    {Outcome::kWrongPedal, "wrong_pedal", "falsches Pedal"},
-    {Outcome::kMiss, "miss", "verpasst"},
-    {Outcome::kHoldBroken, "hold_broken", "Halten gebrochen"},
-    {Outcome::kHoldPassed, "hold_passed", "gehalten"},
+    {Outcome::kHit, record_format::kHit, "Treffer"},
+    {Outcome::kEarly, record_format::kEarly, "zu früh"},
+    {Outcome::kWrongPedal, record_format::kWrongPedal, "falsches Pedal"},
+    {Outcome::kMiss, record_format::kMiss, "verpasst"},
+    {Outcome::kHoldBroken, record_format::kHoldBroken, "Halten gebrochen"},
+    {Outcome::kHoldPassed, record_format::kHoldPassed, "gehalten"},
 };
 
 }  // namespace
@@ -42,7 +44,10 @@ std::string_view OutcomeLabel(Outcome outcome) {
 
 namespace {
 constexpr std::array<std::pair<Onset, std::string_view>, 4> kOnsetWords = {
-    {{Onset::kFlip, "flip"}, {Onset::kCopy, "copy"}, {Onset::kComposed, "composed"}, {Onset::kUnsynced, "unsynced"}}};
+    {{Onset::kFlip, record_format::kOnsetFlip},
+     {Onset::kCopy, record_format::kOnsetCopy},
+     {Onset::kComposed, record_format::kOnsetComposed},
+     {Onset::kUnsynced, record_format::kOnsetUnsynced}}};
 }  // namespace
 
 std::string_view OnsetWord(Onset onset) {

@@ -1,15 +1,25 @@
 // The per-trial record: its CSV lines, and the file it appends to.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "case_name.h"
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "record/trial_record.h"
+#include "toolkit/process.h"
 
 namespace {
+
+const std::string kRecordHeader = record_format::HeaderLine();
 
 namespace fs = std::filesystem;
 
@@ -21,17 +31,19 @@ struct FieldCase {
 
 class CsvFieldTest : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(CsvField(GetParam().text), GetParam().field); }
+TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(record_format::CsvField(GetParam().text), GetParam().field); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, CsvFieldTest,
-    testing::Values(FieldCase{"plain", "Fehler", "Fehler"}, FieldCase{"blanks_stay_bare", "- - -", "- - -"},
-                    FieldCase{"empty", "", ""}, FieldCase{"comma", "a,b", "\"a,b\""},
-                    FieldCase{"quote_doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
-                    FieldCase{"line_feed", "a\nb", "\"a\nb\""}, FieldCase{"carriage_return", "a\rb", "\"a\rb\""}),
-    [](const auto& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
+                         testing::Values(FieldCase{"plain", "Fehler", "Fehler"},
+                                         FieldCase{"blanks_stay_bare", "- - -", "- - -"}, FieldCase{"empty", "", ""},
+                                         FieldCase{"comma", "a,b", "\"a,b\""},
+                                         FieldCase{"quote_doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                                         FieldCase{"line_feed", "a\nb", "\"a\nb\""},
+                                         FieldCase{"carriage_return", "a\rb", "\"a\rb\""}),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(RecordLine, EveryColumnInOrder) {
+  const RecordContext pc{"1.0.0", "PC-7", "PC-7-20261231095900000-00000000000000ab"};
   DecidedTrial hit{
       "K\xC4"
       "SE,",
@@ -41,9 +53,13 @@ TEST(RecordLine, EveryColumnInOrder) {
       250400,
       "250",
       624,
+      "L",
+      std::nullopt,
+      true,
       tk::FrameTiming::Flip};
-  EXPECT_EQ(RecordLine(hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3),
-            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,flip");
+  EXPECT_EQ(RecordLine({hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3, "+01:00", pc}),
+            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,flip,L,,yes,"
+            "1.0.0,PC-7,+01:00,PC-7-20261231095900000-00000000000000ab");
   DecidedTrial passed{
       "ABC\xB7"
       "D",
@@ -53,32 +69,55 @@ TEST(RecordLine, EveryColumnInOrder) {
       std::nullopt,
       "- - -",
       999,
+      "",
+      std::nullopt,
+      true,
       tk::FrameTiming::Copy};
-  EXPECT_EQ(RecordLine(passed, "t", "r", 1),
+  EXPECT_EQ(RecordLine({passed, "t", "r", 1, "-03:30", pc}),
             "t,ABC\xC2\xB7"
-            "D,r,1,5,100,hold_passed,,- - -,999,copy");
-  // An early release came before the lamps: no onset.
-  DecidedTrial early{"N", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, std::nullopt};
-  EXPECT_EQ(RecordLine(early, "t", "r", 2), "t,N,r,2,2,300,early,,Fehler,999,");
+            "D,r,1,5,100,hold_passed,,- - -,999,copy,,,yes,1.0.0,PC-7,-03:30,"
+            "PC-7-20261231095900000-00000000000000ab");
+  DecidedTrial early{"X", 2, 900, TrialOutcome::Early, std::nullopt, "Fehler", 999, "LR", 512345, false};
+  EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}),
+            "t,X,r,2,2,900,early,,Fehler,999,,LR,512345,no,1.0.0,PC-7,+00:00,PC-7-20261231095900000-00000000000000ab");
+  // An older record's columns only.
+  EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}, record_format::kFirstColumns),
+            "t,X,r,2,2,900,early,,Fehler,999");
 }
 
 TEST(RecordLine, OnsetNames) {
-  const std::pair<tk::FrameTiming, const char*> cases[] = {{tk::FrameTiming::Flip, ",flip"},
-                                                           {tk::FrameTiming::Copy, ",copy"},
-                                                           {tk::FrameTiming::Composed, ",composed"},
-                                                           {tk::FrameTiming::Unsynced, ",unsynced"}};
-  for (const auto& [timing, tail] : cases) {
-    DecidedTrial miss{"N", 1, 300, TrialOutcome::Miss, std::nullopt, "Fehler", 999, timing};
-    std::string line = RecordLine(miss, "t", "r", 1);
-    EXPECT_EQ(line.substr(line.size() - std::string(tail).size()), tail) << line;
+  const RecordContext pc{"1.0.0", "PC-7", "S"};
+  const std::pair<tk::FrameTiming, const char*> cases[] = {{tk::FrameTiming::Flip, "flip"},
+                                                           {tk::FrameTiming::Copy, "copy"},
+                                                           {tk::FrameTiming::Composed, "composed"},
+                                                           {tk::FrameTiming::Unsynced, "unsynced"}};
+  for (const auto& [timing, word] : cases) {
+    DecidedTrial miss{"N", 1, 300, TrialOutcome::Miss, std::nullopt, "Fehler", 999, "", std::nullopt, true, timing};
+    // In the onset column, right after average.
+    EXPECT_EQ(RecordFields({miss, "t", "r", 1, "+00:00", pc})[10], word);
+    EXPECT_EQ(record_format::kColumns[10], "onset");
   }
 }
 
+// The session tells two starts apart even in one millisecond on one station;
+// the version is the build's one number.
+TEST(RecordContext, NamesTheBuildTheStationAndAUniqueSession) {
+  const auto now = std::chrono::system_clock::now();
+  const RecordContext a = CurrentRecordContext(now), b = CurrentRecordContext(now);
+  EXPECT_EQ(a.version, AMPELWACHE_VERSION);
+  EXPECT_EQ(a.station, tk::computerName());
+  EXPECT_FALSE(a.station.empty());
+  EXPECT_EQ(a.session.rfind(a.station + "-", 0), 0u) << a.session;
+  EXPECT_NE(a.session, b.session);
+}
+
 TEST(RecordLine, OutcomeNames) {
-  const std::pair<TrialOutcome, const char*> names[] = {
-      {TrialOutcome::Hit, "hit"},         {TrialOutcome::Early, "early"},
-      {TrialOutcome::WrongPedal, "wrong_pedal"}, {TrialOutcome::Miss, "miss"},
-      {TrialOutcome::HoldBroken, "hold_broken"}, {TrialOutcome::HoldPassed, "hold_passed"}};
+  const std::pair<TrialOutcome, const char*> names[] = {{TrialOutcome::Hit, "hit"},
+                                                        {TrialOutcome::Early, "early"},
+                                                        {TrialOutcome::WrongPedal, "wrong_pedal"},
+                                                        {TrialOutcome::Miss, "miss"},
+                                                        {TrialOutcome::HoldBroken, "hold_broken"},
+                                                        {TrialOutcome::HoldPassed, "hold_passed"}};
   for (auto [outcome, name] : names) EXPECT_EQ(OutcomeName(outcome), name);
 }
 
@@ -99,11 +138,9 @@ class RecordFileTest : public testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static void Write(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
+  static void Write(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
   static DecidedTrial Early() {
-    return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, std::nullopt};
+    return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, "L", 40000, false};
   }
 
   fs::path dir;
@@ -150,6 +187,37 @@ TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
   EXPECT_NE(lines[2].find(",1,2,300,early,"), std::string::npos) << "trials count from 1 in each run";
 }
 
+// A record of an older program keeps its shape: the new run's lines have that
+// header's columns, never the newer ones.
+TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
+  // The first program's columns, and those of one that had the onset but not the lab's columns.
+  const struct {
+    size_t columns;
+    std::string line;
+  } olders[] = {{record_format::kFirstColumns, "2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999"},
+                {record_format::kFirstColumns + 1,
+                 "2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999,"}};
+  for (const auto& o : olders) {
+    SCOPED_TRACE(o.columns);
+    const std::string older = record_format::HeaderLine(o.columns) + "\r\n" + o.line + "\r\n";
+    Write(path, older);
+    std::string error;
+    auto record = TrialRecord::open(path, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->columns(), o.columns);
+    record->trialDecided(Early());
+    record.reset();
+    const std::string now = Read(path);
+    ASSERT_EQ(now.substr(0, older.size()), older);
+    const auto lines = Lines(now);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<std::string> fields;
+    std::string why;
+    ASSERT_TRUE(record_format::SplitCsvLine(lines[2], fields, why)) << why;
+    EXPECT_EQ(fields.size(), o.columns) << lines[2];
+  }
+}
+
 TEST_F(RecordFileTest, AnOpenLastLineIsClosedBeforeTheNewOnes) {
   Write(path, std::string(kRecordHeader) + "\r\nleft,open");
   std::string error;
@@ -182,4 +250,35 @@ TEST_F(RecordFileTest, AFileThatCannotBeMadeIsNamed) {
   EXPECT_FALSE(TrialRecord::open(dir.string(), error)) << "a folder is no record";
 }
 
+#ifdef __linux__
+// A full disk: the write of a line stops part way. The record must end at its
+// last whole line, or the next run's first line would be glued to the torn one.
+TEST_F(RecordFileTest, AFullDiskLeavesNoTornLine) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  // One page of room, so a line runs into the end of the disk part way.
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+    GTEST_SKIP() << "a small tmpfs needs root: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount(at.c_str()); }
+  } unmount{small};
+  const std::string full = (small / "record.csv").string();
+  {
+    std::string error;
+    auto record = TrialRecord::open(full, error);
+    ASSERT_TRUE(record) << error;
+    for (int i = 0; i < 200 && record->lastError().empty(); ++i) record->trialDecided(Early());
+    EXPECT_NE(record->lastError().find("record.csv"), std::string::npos) << "the disk never filled";
+  }
+  const std::string bytes = Read(full);
+  ASSERT_GT(bytes.size(), kRecordHeader.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the record ends in a torn line";
+  for (const std::string& line : Lines(bytes)) {
+    if (line == kRecordHeader) continue;
+    EXPECT_NE(line.find(",early,,Fehler,999"), std::string::npos) << line;
+  }
+}
+
+#endif
 }  // namespace

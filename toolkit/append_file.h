@@ -28,7 +28,8 @@ class AppendFile {
   // Whether the file is empty, or its last byte is a line feed.
   bool endsAtLine() const { return endsAtLine_; }
   // Writes bytes at the end in one call where the system allows; false with
-  // error set when not all of them could be written.
+  // error set when not all of them could be written, the file then cut back
+  // to its length before the call (no torn piece is left at its end).
   bool append(std::string_view bytes, std::string& error);
   // Forces what was appended onto the disk.
   bool sync(std::string& error);

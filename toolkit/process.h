@@ -84,4 +84,8 @@ ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& r
 ExecutablePath ReadExecutablePath();
 #endif
 
+// This computer's name as the network knows it (the host name); empty when
+// the system gives none.
+std::string computerName();
+
 }  // namespace tk
