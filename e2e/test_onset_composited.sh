@@ -49,8 +49,10 @@ cat "$E2E_TMP/check.out"
 [ "$rc" = 1 ] || e2e_fail "the check under a compositor: exit code $rc, not 1: $(cat "$E2E_TMP/check.err")"
 grep -q "^Bildwechsel .*gebunden: nein, ein Compositor besitzt _NET_WM_CM_S0" "$E2E_TMP/check.out" ||
   e2e_fail "the display row does not name the compositor"
-grep -q "^Ergebnis: nicht geeignet (.*Lampenbeginn nicht an den Bildwechsel gebunden: ein Compositor" \
+grep -Eq "^Ergebnis: (vorläufig )?nicht geeignet \(.*Lampenbeginn nicht an den Bildwechsel gebunden: ein Compositor" \
   "$E2E_TMP/check.out" || e2e_fail "the verdict does not give the compositor as its reason"
+# Its closing line names the display as what to change.
+grep -q "^Zu ändern: .*die Anzeige" "$E2E_TMP/check.out" || e2e_fail "the closing line does not name the display"
 
 # The program: every onset recorded as a copy.
 e2e_launch --record "$record"

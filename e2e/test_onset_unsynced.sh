@@ -25,8 +25,10 @@ cat "$E2E_TMP/check.out"
 grep -Eq "^Bildschirm .*Darstellung X (shared )?image" "$E2E_TMP/check.out" || e2e_fail "not the X image path"
 grep -q "^Bildwechsel .*gebunden: nein, kein X Present: das Fenster hat Farbtiefe 30" \
   "$E2E_TMP/check.out" || e2e_fail "the display row does not say that Present is missing"
-grep -q "^Ergebnis: nicht geeignet (.*Lampenbeginn nicht an den Bildwechsel gebunden: kein X Present" \
+grep -Eq "^Ergebnis: (vorläufig )?nicht geeignet \(.*Lampenbeginn nicht an den Bildwechsel gebunden: kein X Present" \
   "$E2E_TMP/check.out" || e2e_fail "the verdict does not give the missing Present as its reason"
+# Its closing line names the display as what to change.
+grep -q "^Zu ändern: .*die Anzeige" "$E2E_TMP/check.out" || e2e_fail "the closing line does not name the display"
 
 e2e_launch --record "$record"
 e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache"

@@ -179,7 +179,8 @@ TEST(ReportCommand, PrintsEachRunsAndEachNicknamesFigures) {
 // each kind is of the trials that say how their onset was stamped.
 TEST(ReportCommand, ReportsTheShareOfEachKindOfOnset) {
   TempDir dir;
-  const std::string t = "2026-12-29 18:00:59.000,Anna!," + kRun2 + ",";
+  // A run of its own, so none of its trials is one of the old file's.
+  const std::string t = "2026-12-30 18:00:59.000,Anna!,2026-12-30 18:00:00.000,";
   const std::string newer = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset\r\n" + t +
                             "1,1,1200,hit,250000,250,250,flip\r\n" + t + "2,1,1200,hit,260000,260,255,flip\r\n" + t +
                             "3,1,1200,miss,,Fehler,255,copy\r\n" + t + "4,1,1200,early,,Fehler,255,\r\n";
