@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/frame_timing.h"
+
 struct TBoardFlags {
   bool WaitingForLamps = false;  // a trial is armed and its yellow lamps are not yet shown
   bool EntryOpen = false;        // the title has faded in: the entry takes keys
@@ -28,6 +30,8 @@ struct BoardState {
   uint32_t TotalMs = 999;
   uint32_t CurrentAverage = 999;
   int64_t OnsetStamp = 0;
+  // How the display told the time of OnsetStamp.
+  tk::FrameTiming OnsetTiming = tk::FrameTiming::Unsynced;
   int64_t LeftReleaseStamp = 0;
   int64_t RightReleaseStamp = 0;
   // For the trial's report: when it was armed, which pedals' release decided

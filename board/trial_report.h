@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/frame_timing.h"
+
 // How a trial was decided.
 enum class TrialOutcome {
   Hit,         // the pedal the pattern asked for, within the window
@@ -30,6 +32,7 @@ struct DecidedTrial {
   // onset to the release; in microseconds.
   std::optional<int64_t> errorUs{};
   bool lampsShown = false;  // the yellow lamps were on the screen when it was decided
+  std::optional<tk::FrameTiming> onset{};  // how the lamps' onset was stamped (none for an early release)
 };
 
 class TrialReport {

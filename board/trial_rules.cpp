@@ -30,6 +30,8 @@ DecidedTrial Decision(const BoardState& s, TrialOutcome outcome, std::optional<i
   if (s.ReleasedPedals & 1) d.released += 'L';
   if (s.ReleasedPedals & 2) d.released += 'R';
   d.lampsShown = s.YellowLit[0] || s.YellowLit[1] || s.YellowLit[2];
+  // An early release came before the lamps had an onset stamp.
+  if (outcome != TrialOutcome::Early) d.onset = s.OnsetTiming;
   return d;
 }
 
@@ -143,8 +145,9 @@ Step Onset(BoardState s) {
   return step;
 }
 
-BoardState OnsetStamped(BoardState s, int64_t stamp) {
+BoardState OnsetStamped(BoardState s, int64_t stamp, tk::FrameTiming timing) {
   s.OnsetStamp = stamp;
+  s.OnsetTiming = timing;
   s.OnsetPending = false;
   return s;
 }

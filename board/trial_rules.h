@@ -40,8 +40,9 @@ Step Arm(BoardState s, uint8_t pattern, uint32_t waitMs, int64_t stamp = 0);
 // The wait ran out: the pattern's lamps light and the response window opens.
 // Until OnsetStamped the release cannot be measured (it counts as early).
 Step Onset(BoardState s);
-// The lamps are on the screen at stamp (counter ticks).
-BoardState OnsetStamped(BoardState s, int64_t stamp);
+// The lamps are on the screen at stamp (counter ticks), as the display told
+// it (timing).
+BoardState OnsetStamped(BoardState s, int64_t stamp, tk::FrameTiming timing);
 // One pedal came up at stamp (the other is still down). frequency: counter
 // ticks a second.
 Step Release(BoardState s, Side side, int64_t stamp, int64_t frequency);

@@ -86,11 +86,20 @@ void TForm1::LampOnset(tk::Timer*) {
 
 void TForm1::ShowLampPattern() {
   application().ProcessMessages();  // paints the lamps (the model is shown first)
+  // The lamps are painted once the display shows them: the stamp is the
+  // display's own time of that frame (messages are handled meanwhile, the
+  // onset still pending).
   int64_t stamp = 0;
-  tk::QueryPerformanceCounter(stamp);
-  state = trial::OnsetStamped(state, stamp);
+  tk::FrameTiming timing = tk::FrameTiming::Unsynced;
+  tk::queryFrameShownCounter(stamp, timing);
+  state = trial::OnsetStamped(state, stamp, timing);
   // A release handled while the lamps were painted may have decided the trial.
-  if (state.ResponseWindowOpen) SetTimedWindow(true);
+  if (state.ResponseWindowOpen) {
+    // The window runs from the stamp, so the wait for the display never
+    // shortens it.
+    Timer2->setIntervalFrom(trial::kResponseWindowMs, state.OnsetStamp);
+    SetTimedWindow(true);
+  }
 }
 
 void TForm1::LeftPedalUp() {

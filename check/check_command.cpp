@@ -41,7 +41,9 @@ std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsA
     std::printf("%s\n", kUsage);
     std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
                 "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
-                "seinen Pixeln %s und die Auflösung des Zählers.\n"
+                "seinen Pixeln %s, die Auflösung des Zählers und die Anzeige: ihre Bildwechselperiode und\n"
+                "die Streuung der Bildwechsel nach ihren eigenen Meldungen, verpasste vertikale Austastlücken\n"
+                "und ob der Stempel des Lampenbeginns die Zeit des Bildwechsels ist.\n"
                 "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
         kDefaultTrials, pixelsAt);
     return kExitFit;
@@ -84,6 +86,16 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   std::printf("%s\n", HeaderRow().c_str());
   for (const PathResult& p : paths) std::printf("%s\n", Row(p).c_str());
   Verdict verdict = Judge(paths, backend.counterFrequency());
+  if (station.displayReports && station.untied) {
+    DisplayFigures display = MeasureDisplay(station.displayReports(f.firstDisplayFrame, f.lastDisplayFrame),
+                                            f.displayFrames, station.untied());
+    std::printf("%s\n", DisplayRow(display).c_str());
+    if (std::string why = DisplayReason(display); !why.empty()) {
+      verdict.reasons.push_back(why);
+      verdict.fit = false;
+      verdict.displayUntied = true;
+    }
+  }
   std::printf("%s\n", VerdictLine(verdict).c_str());
   const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath())};
   const std::string advice = AdviceLine(verdict, facts);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "check/display_figures.h"
 #include "check/options.h"
 #include "check/screen_run.h"
 #include "toolkit/backend.h"
@@ -30,6 +32,11 @@ struct Station {
   std::function<bool()> realtime;            // the run had a real-time priority (for the closing line)
   std::string unreadable;                    // why the screen gives no pixels back
   std::string noKeys;                        // why no sent key arrived
+  // The display's reports of the frames numbered first .. last, and why its
+  // frame times are not the flip's ("" where they are). Without them the
+  // display row is left out.
+  std::function<std::vector<DisplayReport>(uint64_t first, uint64_t last)> displayReports;
+  std::function<std::string()> untied;
 };
 
 // On a started backend, with the run's driver thread already going: the run,

@@ -45,5 +45,15 @@ int main(int argc, char** argv) {
   station.unreadable = "der X-Server gibt die Pixel des Fensters nicht zurück (ein Compositor oder Wayland dazwischen?)";
   station.noKeys =
       "keine über XTest gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den Tastaturfokus?)";
+  station.displayReports = [&](uint64_t first, uint64_t last) {
+    std::vector<check::DisplayReport> reports;
+    if (const tk::FrameLedger* ledger = backend.frameReports()) {
+      for (const tk::FrameCompletion& c : ledger->completions())
+        if (c.frame >= first && c.frame <= last)
+          reports.push_back({c.msc, c.when.counter, c.skipped, c.when.timing == tk::FrameTiming::Flip});
+    }
+    return reports;
+  };
+  station.untied = [&] { return backend.untied(); };
   return check::MeasureAndJudge(options.trials, screenRun, backend, station);
 }

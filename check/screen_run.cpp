@@ -16,6 +16,7 @@ constexpr int64_t kPixelBoundMs = 500;   // a picture not readable by then never
 constexpr int64_t kFirstPictureMs = 5000;
 constexpr uint32_t kConductorMs = 20;
 constexpr int kSettleMs = 300;           // after the first picture: exposure, focus
+constexpr int kDisplayFrames = 120;      // two seconds of a 60 Hz display
 // Lamp-onset timers: long enough that the loop blocks before each tick, short
 // enough that a hundred take seconds, not minutes.
 constexpr uint32_t kShortestOnsetMs = 20, kLongestOnsetMs = 150;
@@ -131,10 +132,10 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
     form.flipPatch();
     tk::Point p = form.probe();
     app.ProcessMessages();  // paints and presents, as the lamp onset does
-    // Where the program takes its onset stamp: the present has returned (on
-    // a vsync display after the flip), so what follows is how far the
-    // screen the server holds trails that stamp.
-    int64_t presented = app.now();
+    // The program's onset stamp: the display's time of the frame (where it
+    // reports one), so what follows is how far the screen the server holds
+    // trails that stamp.
+    int64_t presented = app.waitFrameShown().counter;
     int64_t bound = presented + app.msToTicks(kPixelBoundMs);
     for (;;) {
       bool shown = screen_.pixelIs(p.x, p.y, form.patchWhite());
@@ -145,10 +146,21 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
       }
       if (now > bound) break;
     }
-    if (static_cast<int>(figures_.timerMs.size()) < trials_)
+    if (static_cast<int>(figures_.timerMs.size()) < trials_) {
       arm();
-    else
-      finish(End::Done);
+      return;
+    }
+    // The display: frames back to back, each asked for once the one before
+    // is on the screen, so each is due at the next vertical blank.
+    figures_.firstDisplayFrame = backend.lastFrame() + 1;
+    for (int i = 0; i < kDisplayFrames && phase != Over; ++i) {
+      form.flipPatch();
+      app.ProcessMessages();
+      app.waitFrameShown();
+    }
+    figures_.lastDisplayFrame = backend.lastFrame();
+    figures_.displayFrames = kDisplayFrames;
+    finish(End::Done);
   };
 
   // Moves from phase to phase; it never runs while a figure is taken (keys

@@ -11,7 +11,9 @@
 //   3. onsets: one-shot timers of random intervals, each tick handled like
 //      the lamp onset: its lateness against the due time, then the patch
 //      flipped, painted and presented, and timed from where the program
-//      takes its onset stamp until the screen gives the new pixel back.
+//      takes its onset stamp until the screen gives the new pixel back;
+//   4. the display: frames back to back, for the display's own reports of
+//      their vertical blanks.
 //
 // Every wait is bounded; a trial that gives no figure leaves its sample out.
 #pragma once
@@ -31,6 +33,10 @@ struct ScreenFigures {
   std::vector<double> keyMs;    // injected release to the stamp in the hook
   std::vector<double> timerMs;  // tick handled after its due time
   std::vector<double> pixelMs;  // changed frame presented to its pixel read back
+  // The frames presented back to back for the display row (the backend's
+  // numbers; none where it does not number them).
+  int displayFrames = 0;
+  uint64_t firstDisplayFrame = 0, lastDisplayFrame = 0;
 };
 
 class ScreenRun {

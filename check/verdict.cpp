@@ -94,6 +94,9 @@ std::string AdviceLine(const Verdict& verdict, const RunFacts& facts) {
                                        "abschalten"
                                      : "die Anzeige: der Beginn ist nicht an den Bildwechsel gebunden, einen "
                                        "Grafiktreiber mit VSync oder X Present verwenden");
+  } else if (verdict.displayUntied) {
+    changes.push_back("die Anzeige: der Lampenbeginn ist nicht an den Bildwechsel gebunden, einen Compositor "
+                      "abschalten oder einen Grafiktreiber mit X Present verwenden");
   }
   if (failed(kCounterPath) || verdict.counterTooSlow)
     changes.push_back("der Zähler: die Zeitmessung ist zu grob, einen Rechner mit feinerem Zähler verwenden");

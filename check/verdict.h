@@ -40,6 +40,7 @@ struct Verdict {
   std::vector<std::string> reasons;      // why not, one a broken bound (UTF-8)
   std::vector<std::string> failedPaths{};  // the labels of the paths that broke their bound
   bool counterTooSlow = false;
+  bool displayUntied = false;  // the display row found the onset untied to the flip
   int fewestTrials = kLeastTrialsForVerdict;  // of the paths judged
   bool provisional() const { return fewestTrials < kLeastTrialsForVerdict; }
 };

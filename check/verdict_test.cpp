@@ -145,6 +145,12 @@ TEST(AdviceLine, NamesTheCauseFromTheFiguresThatFailed) {
     for (const std::string& part : c.parts) EXPECT_NE(line.find(part), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
   }
+  // Fit paths, but the display row found the onset untied (a compositor's copy).
+  Verdict untied = Judge({Key(Repeat(0.3, 20)), Pixel(Repeat(0.5, 20))}, kGHz);
+  untied.fit = false;
+  untied.displayUntied = true;
+  EXPECT_NE(AdviceLine(untied, {true, true}).find("Zu ändern: die Anzeige: der Lampenbeginn ist nicht an den Bildwechsel"),
+            std::string::npos);
   EXPECT_TRUE(IsFlipTied("vsync renderer"));
   EXPECT_FALSE(IsFlipTied("window surface"));
   EXPECT_FALSE(IsFlipTied("X image"));

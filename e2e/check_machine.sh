@@ -78,6 +78,11 @@ for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler
     e2e_fail "row '$label': median, p90, p99 out of order: $figures"
   if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
 done
+# The display row: plain Xvfb runs Present on a clock of its own, with no
+# compositor, so the onset is the flip's time (the figures are not judged).
+display="$(grep '^Bildwechsel ' "$out")" || e2e_fail "no display row"
+[[ "$display" =~ Periode\ [0-9]+\.[0-9]{3}\ ms,\ SD\ [0-9]+\.[0-9]{3}\ ms,\ verpasst\ [0-9]+\ von\ 120,\ an\ den\ Bildwechsel\ gebunden:\ ja$ ]] ||
+  e2e_fail "the display row does not measure a clock tied to the flip: '$display'"
 last="$(grep '^Ergebnis: ' "$out")" || e2e_fail "no verdict line"
 # Twenty trials are fewer than a p99 needs: the verdict says it is provisional.
 case "$last" in

@@ -55,4 +55,14 @@ e2e_wait_exit "$E2E_PID" 5
 [ -f "$record" ] || e2e_fail "no record file"
 python3 "$(dirname "$0")/tools/record_check.py" "$record" KL,UE "${shown[@]}" "${averages[@]}" ||
   e2e_fail "the record does not match the screen"
+# Plain Xvfb has Present and no compositor: every onset is the flip, in the
+# column after the average.
+python3 - "$record" <<'PY' || e2e_fail "the record's onsets are not flips"
+import csv, io, sys
+rows = list(csv.reader(io.StringIO(open(sys.argv[1], "rb").read().decode("utf-8"), newline="")))
+header = rows[0]
+assert header[header.index("average") + 1] == "onset", header
+for r in (dict(zip(header, r)) for r in rows[1:]):
+    assert r["onset"] == ("" if r["outcome"] == "early" else "flip"), r
+PY
 echo "PASS: record of ${shown[*]} matches the screen"

@@ -6,6 +6,7 @@
 
 #include "record/format/csv_line.h"
 #include "record/format/record_format.h"
+#include "toolkit/frame_timing.h"
 #include "toolkit/local_time.h"
 #include "toolkit/process.h"
 #include "toolkit/system.h"
@@ -51,6 +52,7 @@ std::vector<std::string> RecordFields(const RecordedTrial& t) {
           trial.reactionUs ? std::to_string(*trial.reactionUs) : "",
           tk::cp1252ToUtf8(trial.shown),
           std::to_string(trial.average),
+          trial.onset ? std::string(tk::FrameTimingName(*trial.onset)) : "",
           trial.released,
           trial.errorUs ? std::to_string(*trial.errorUs) : "",
           std::string(trial.lampsShown ? record_format::kYes : record_format::kNo),

@@ -1,5 +1,7 @@
 // The per-trial record: one CSV line for each decided trial of a run, in a
-// file the user names, in the format of record/format/record_format.h. Appending to an earlier record of the same shape
+// file the user names, in the format of record/format/record_format.h; onset
+// says how the lamps' onset was stamped (flip, copy, composed, unsynced; empty
+// for an early release, which had none). Appending to an earlier record of the same shape
 // adds the new run to it; any other file is refused and left as it was.
 #pragma once
 

@@ -51,7 +51,7 @@ struct Layout {
   size_t columns = 0;  // fields a line must have
   std::array<size_t, kKnown> at{};
   // Columns later records have; none in older ones.
-  std::optional<size_t> released, errorUs, lampsShown, version, station, utcOffset, session;
+  std::optional<size_t> onset, released, errorUs, lampsShown, version, station, utcOffset, session;
 };
 
 std::optional<size_t> Find(const std::vector<std::string>& names, std::string_view name) {
@@ -82,6 +82,7 @@ std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
     }
     layout.at[c] = found;
   }
+  layout.onset = Find(names, "onset");
   layout.released = Find(names, "released");
   layout.errorUs = Find(names, "error_us");
   layout.lampsShown = Find(names, "lamps_shown");
@@ -127,6 +128,16 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   if (!IsValidUtf8(f(kShown))) return "Anzeige ist kein gültiges UTF-8";
   const auto average = ParseUnsigned(f(kAverage), 4000000000UL);
   if (!average) return "Durchschnitt \"" + f(kAverage) + "\" ist keine ganze Zahl";
+  std::optional<Onset> onset;
+  if (layout.onset) {
+    const std::string& word = fields[*layout.onset];
+    if (*outcome == Outcome::kEarly) {
+      if (!word.empty()) return "Beginn \"" + word + "\" bei \"early\" (zu früh hat keinen)";
+    } else {
+      onset = OnsetFromWord(word);
+      if (!onset) return "unbekannter Beginn \"" + word + "\"";
+    }
+  }
 
   // Assigned into the row's own strings, which keep their room from line to line.
   row.time = f(kTime);
@@ -139,6 +150,7 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   row.reactionUs = reaction;
   row.shown = f(kShown);
   row.average = *average;
+  row.onset = onset;
   auto text = [&](const std::optional<size_t>& at, std::string& into) {
     if (at) {
       into = fields[*at];

@@ -86,7 +86,22 @@ void Study::add(const TrialRow& row) {
     last_ = at->second;
   }
   const auto us = static_cast<uint32_t>(std::min<unsigned long>(row.reactionUs.value_or(0), UINT32_MAX));
-  runs_[last_].entries.push_back({row.trial, us, row.outcome, static_cast<uint8_t>(row.pattern)});
+  uint8_t onset = 0;
+  if (row.onset)
+    onset = static_cast<uint8_t>(1 + (std::find(kOnsetKinds.begin(), kOnsetKinds.end(), *row.onset) - kOnsetKinds.begin()));
+  runs_[last_].entries.push_back({row.trial, us, row.outcome, static_cast<uint8_t>(row.pattern), onset});
+}
+
+size_t OnsetShare::withOnset() const {
+  size_t n = 0;
+  for (size_t t : trials) n += t;
+  return n;
+}
+
+size_t OnsetShare::of(Onset kind) const {
+  for (size_t i = 0; i < kOnsetKinds.size(); ++i)
+    if (kOnsetKinds[i] == kind) return trials[i];
+  return 0;
 }
 
 Summary Study::finish() {
@@ -113,6 +128,10 @@ Summary Study::finish() {
       }
       counter.add(e.outcome, e.pattern, e.reactionUs);
       all.add(e.outcome, e.pattern, e.reactionUs);
+      if (e.onset == 0 || e.onset > kOnsetKinds.size())
+        ++s.onsets.withoutOnset;
+      else
+        ++s.onsets.trials[e.onset - 1];
     }
     std::vector<Entry>().swap(run.entries);
     Close(r.tally);

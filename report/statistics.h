@@ -68,12 +68,22 @@ struct NicknameSummary {
   std::optional<double> firstMedian, lastMedian;
 };
 
+// How the trials' lamp onsets were stamped.
+struct OnsetShare {
+  std::array<size_t, kOnsetKinds.size()> trials{};  // in the order of kOnsetKinds
+  size_t withoutOnset = 0;                          // early releases, and lines of records without the column
+
+  size_t withOnset() const;
+  size_t of(Onset kind) const;
+};
+
 struct Summary {
   std::vector<RunSummary> runs;            // by run start, station, nickname, session
   std::vector<NicknameSummary> nicknames;  // by nickname (byte order), then station
   size_t duplicates = 0;                   // trials seen more than once, counted once
   size_t stations = 0;                     // distinct station names given
   FigureRule rule;
+  OnsetShare onsets;                       // of the trials counted once
 };
 
 // Many records read as one study, a trial at a time. A run is one session
@@ -94,6 +104,7 @@ class Study {
     uint32_t reactionUs;
     Outcome outcome;
     uint8_t pattern;
+    uint8_t onset;  // 0 for none, else 1 + its place in kOnsetKinds
   };
   struct Run {
     std::string run, station, nickname, session;

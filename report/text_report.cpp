@@ -72,6 +72,27 @@ std::string FormatChange(double ms) {
   return s[0] == '-' || s == "0,0" ? s : "+" + s;
 }
 
+std::string FormatOnsetShare(const OnsetShare& share) {
+  const size_t with = share.withOnset();
+  // Records from before the column say nothing about it.
+  if (with == 0) return {};
+  std::string out = "\nLampenbeginn gestempelt (onset, " + Count(with) + " Versuche):";
+  const char* sep = " ";
+  for (Onset kind : kOnsetKinds) {
+    out += sep;
+    out += OnsetWord(kind);
+    out += " " + Decimal(100.0 * static_cast<double>(share.of(kind)) / static_cast<double>(with)) + " %";
+    sep = ", ";
+  }
+  out += "\n";
+  if (share.withoutOnset > 0)
+    out += "ohne Angabe: " + Count(share.withoutOnset) + " (zu früh, oder Aufzeichnung ohne diese Spalte)\n";
+  out +=
+      "flip: Zeit des Bildwechsels am Bildschirm, copy: Kopie in ein Fenster, das ein Compositor später zeigt,\n"
+      "composed: Zeit der Komposition (Windows), unsynced: Zeit nach dem Schreiben, ohne Bezug zum Bildwechsel.\n";
+  return out;
+}
+
 std::string FormatPercent(std::optional<double> share) { return share ? Decimal(*share * 100) + " %" : "–"; }
 
 std::string FigureRuleText(const FigureRule& rule) {
@@ -152,6 +173,7 @@ std::string FormatReport(const Summary& summary, const ReportHeading& heading) {
   out += "\nLäufe\n" + runs.render();
   out += "\nNicknames\n" + nicks.render();
   out += "\nRaten je Versuchsart\n" + rates.render();
+  out += FormatOnsetShare(summary.onsets);
   out +=
       "\nVers. Versuche, Treff. Treffer, geh. Haltemuster gehalten (weder Treffer noch Fehler).\n"
       "Fehler: früh zu früh losgelassen, Pedal falsches Pedal, verp. nicht innerhalb 999 ms, gebr. Halten\n"

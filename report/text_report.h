@@ -16,6 +16,10 @@ struct ReportHeading {
 
 std::string FormatReport(const Summary& summary, const ReportHeading& heading);
 
+// The share of trials per kind of onset stamp, with a legend; "" when no trial
+// says how its onset was stamped (older records).
+std::string FormatOnsetShare(const OnsetShare& share);
+
 // Milliseconds with one decimal and a decimal comma ("245,3"); "–" for none.
 std::string FormatMs(std::optional<double> ms);
 // A signed change ("+4,0", "-12,5", "0,0").

@@ -1,5 +1,7 @@
 #include "report/trial_row.h"
 
+#include <utility>
+
 #include "record/format/record_format.h"
 
 namespace report {
@@ -38,6 +40,26 @@ std::string_view OutcomeLabel(Outcome outcome) {
   for (const auto& n : kNames)
     if (n.outcome == outcome) return n.label;
   return {};
+}
+
+namespace {
+constexpr std::array<std::pair<Onset, std::string_view>, 4> kOnsetWords = {
+    {{Onset::kFlip, record_format::kOnsetFlip},
+     {Onset::kCopy, record_format::kOnsetCopy},
+     {Onset::kComposed, record_format::kOnsetComposed},
+     {Onset::kUnsynced, record_format::kOnsetUnsynced}}};
+}  // namespace
+
+std::string_view OnsetWord(Onset onset) {
+  for (const auto& [kind, word] : kOnsetWords)
+    if (kind == onset) return word;
+  return {};
+}
+
+std::optional<Onset> OnsetFromWord(std::string_view word) {
+  for (const auto& [kind, w] : kOnsetWords)
+    if (w == word) return kind;
+  return std::nullopt;
 }
 
 bool IsError(Outcome outcome) { return outcome != Outcome::kHit && outcome != Outcome::kHoldPassed; }

@@ -21,6 +21,12 @@ std::optional<Outcome> OutcomeFromWord(std::string_view word);
 std::string_view OutcomeLabel(Outcome outcome);
 bool IsError(Outcome outcome);
 
+// How a trial's lamp onset was stamped, as the record's onset column says.
+enum class Onset { kFlip, kCopy, kComposed, kUnsynced };
+inline constexpr std::array<Onset, 4> kOnsetKinds = {Onset::kFlip, Onset::kCopy, Onset::kComposed, Onset::kUnsynced};
+std::string_view OnsetWord(Onset onset);
+std::optional<Onset> OnsetFromWord(std::string_view word);
+
 struct TrialRow {
   std::string time;      // YYYY-MM-DD HH:MM:SS.mmm, local
   std::string nickname;  // UTF-8
@@ -32,6 +38,9 @@ struct TrialRow {
   std::optional<unsigned long> reactionUs;  // hits only
   std::string shown;
   unsigned long average = 0;
+  // None for an early release, and for every line of a record written
+  // before the column existed.
+  std::optional<Onset> onset;
   // Columns of later records; empty where a record has none.
   std::string released;                  // "L", "R", "LR" or "" (nothing released)
   std::optional<unsigned long> errorUs;  // early, wrong_pedal, hold_broken

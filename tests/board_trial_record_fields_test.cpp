@@ -29,7 +29,8 @@ BoardState Ready() {
 }
 BoardState Armed(uint8_t pattern) { return trial::Arm(Ready(), pattern, 1500, kArmed).state; }
 BoardState LitUnstamped(uint8_t pattern) { return trial::Onset(Armed(pattern)).state; }
-BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset); }
+BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset, tk::FrameTiming::Flip);
+}
 
 struct Case {
   const char* what;
@@ -72,6 +73,9 @@ TEST(TrialRulesRecord, NameThePedalsAndTheLampsOfEachDecision) {
     EXPECT_EQ(step.decided->outcome, c.outcome);
     EXPECT_EQ(step.decided->released, c.released);
     EXPECT_EQ(step.decided->lampsShown, c.lampsShown);
+    // An early release came before any onset stamp; every other decision carries its kind.
+    EXPECT_EQ(step.decided->onset, c.outcome == TrialOutcome::Early ? std::nullopt
+                                                                    : std::optional<tk::FrameTiming>(tk::FrameTiming::Flip));
     EXPECT_EQ(step.state.ArmStamp, kArmed) << "the arming's stamp stays for the error time";
     if (c.releaseStamp) {
       EXPECT_EQ(step.state.ReleaseStamp, c.releaseStamp);

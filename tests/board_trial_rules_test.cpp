@@ -33,7 +33,7 @@ BoardState Ready() {
 }
 BoardState Armed(uint8_t pattern) { return trial::Arm(Ready(), pattern, 1500).state; }
 BoardState LitUnstamped(uint8_t pattern) { return trial::Onset(Armed(pattern)).state; }
-BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset); }
+BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset, tk::FrameTiming::Flip); }
 BoardState AfterHit() { return trial::Release(Lit(1), Side::Left, AfterOnset(250), kFrequency).state; }
 BoardState AfterError() { return trial::Release(Armed(1), Side::Left, kOnset, kFrequency).state; }
 BoardState AfterHoldPassed() { return trial::WindowEnd(Lit(5)).state; }
@@ -103,6 +103,13 @@ TEST_P(TrialRules, GiveTheNewStateAndWhatToDo) {
     EXPECT_FALSE(trial::Undecided(s));
     EXPECT_EQ(step.decided->shown, s.Display);
     EXPECT_EQ(step.decided->average, s.CurrentAverage);
+    // An early release came before any onset; every other trial says how
+    // its onset was stamped.
+    if (step.decided->outcome == TrialOutcome::Early) {
+      EXPECT_FALSE(step.decided->onset.has_value());
+    } else {
+      EXPECT_EQ(step.decided->onset, s.OnsetTiming);
+    }
   }
 }
 

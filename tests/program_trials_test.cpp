@@ -255,6 +255,75 @@ TEST_F(TrialsTest, ReleaseHandledBeforeTheOnsetStampIsTooEarly) {
   run.releaseRight();
 }
 
+// The lamps count as painted once the display shows them: the onset stamp is
+// the display's time of the refresh that showed them (the headless display
+// refreshes at 60 Hz), never the moment they were handed over.
+TEST_F(TrialsTest, OnsetIsTheRefreshThatShowedTheLamps) {
+  constexpr int64_t period = tk::HeadlessBackend::kFramePeriodNs;
+  for (int trial = 0; trial < 3; ++trial) {
+    run.pressBothPedals();
+    run.advanceBy(5);
+    int64_t due = Board().Timer1->due();
+    ASSERT_TRUE(run.advanceToOnset());
+    EXPECT_EQ(State().OnsetStamp % period, 0) << "not on a refresh: " << State().OnsetStamp;
+    EXPECT_GT(State().OnsetStamp, due);
+    EXPECT_LE(State().OnsetStamp, due + period);
+    EXPECT_EQ(State().OnsetTiming, tk::FrameTiming::Flip);
+    run.advanceBy(1100);
+    run.releaseLeft();
+    run.releaseRight();
+    run.advanceBy(300);
+  }
+}
+
+// A release after the lamps were handed to the display but before it showed
+// them cannot be a reaction to them.
+TEST_F(TrialsTest, ReleaseBeforeTheDisplayShowsTheLampsIsTooEarly) {
+  constexpr int64_t period = tk::HeadlessBackend::kFramePeriodNs;
+  // A trial whose lamps ask for a release, so that only its timing can make
+  // the release an error.
+  for (;;) {
+    run.pressBothPedals();
+    run.advanceBy(5);
+    if (State().LampPattern <= 2) break;
+    run.advanceBy(4000);
+    run.releaseLeft();
+    run.releaseRight();
+    run.advanceBy(300);
+  }
+  int asked = State().LampPattern == 1 ? tk::VK_LCONTROL : tk::VK_RCONTROL;
+  int other = asked == tk::VK_LCONTROL ? tk::VK_RCONTROL : tk::VK_LCONTROL;
+  int64_t due = Board().Timer1->due();
+  int64_t refresh = (due / period + 1) * period;
+  double between = static_cast<double>(due + refresh) / 2e6;
+  run.backend.keyUpAt(between, asked);
+  run.advanceTo(between + 100);
+  TrialSeen r = run.look();
+  EXPECT_EQ(r.label1, "Fehler");
+  EXPECT_TRUE(r.redLit);
+  EXPECT_EQ(r.label2, "999");
+  run.advanceTo(between + 200);
+  run.backend.keyUpAt(run.now(), other);
+}
+
+// The response window counts from the onset stamp, so the wait for the
+// display never shortens it: 995 ms after the lamps appeared is a hit.
+TEST_F(TrialsTest, ResponseWindowRunsFromTheOnsetStamp) {
+  play(10, [](int p) {
+    if (p == 1) return Reaction{Pedal::Left, 995};
+    if (p == 2) return Reaction{Pedal::Right, 995};
+    return Reaction{Pedal::None};
+  });
+  int measured = 0;
+  for (const TrialSeen& r : records) {
+    if (r.pattern > 2) continue;
+    ++measured;
+    EXPECT_EQ(r.label1, "995") << "pattern " << r.pattern << " after a wait of " << r.waitMs;
+    EXPECT_TRUE(r.greenLit);
+  }
+  EXPECT_GT(measured, 0);
+}
+
 // The time is rounded to the nearest millisecond, an exact half to the even
 // one: neither cut off nor rounded half up.
 struct RoundingCase {
@@ -546,7 +615,16 @@ TEST_F(TrialsTest, ReleaseWithNoTrialArmedChangesNothing) {
   EXPECT_EQ(second.trialCount, count);
   EXPECT_EQ(second.label2, std::to_string(total / count));
 
-  // Escape enters the true average into the saved list.
+  // Escape enters the true average into the saved list. An average of 999
+  // is no better than the list's rows and is not entered, so the run plays on
+  // until a trial is measured (which patterns come depends on the clock).
+  while (total / count >= 999) {
+    TrialSeen more = run.playTrial(Expected);
+    if (more.pattern <= 2) {
+      ++count;
+      total += 250;
+    }
+  }
   run.tapKey(tk::VK_ESCAPE);
   run.finish();
   std::vector<bestlist::Row> rows = bestlist::FileRows(run);

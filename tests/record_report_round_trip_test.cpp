@@ -8,6 +8,7 @@
 #include "record/trial_record.h"
 #include "report/record_reader.h"
 #include "tests/report_support.h"
+#include "toolkit/frame_timing.h"
 #include "toolkit/process.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct Written {
 
 TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
   const std::vector<Written> written = {
-      {{"K\xC4SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624, "L", std::nullopt, true},
+      {{"K\xC4SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624, "L", std::nullopt, true, tk::FrameTiming::Flip},
        "K\xC3\x84SE,",
        Outcome::kHit},
       {{"A \"B\"", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, "LR", 41234, false},
@@ -30,16 +31,22 @@ TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
        Outcome::kEarly},
       {{"MIA\xB7"
         "B",
-        3, 4000, TrialOutcome::WrongPedal, std::nullopt, "Fehler", 999, "R", 250001, true},
+        3, 4000, TrialOutcome::WrongPedal, std::nullopt, "Fehler", 999, "R", 250001, true, tk::FrameTiming::Copy},
        "MIA\xC2\xB7"
        "B",
        Outcome::kWrongPedal},
-      {{"X", 4, 999, TrialOutcome::Miss, std::nullopt, "Fehler", 999, "", std::nullopt, true}, "X", Outcome::kMiss},
-      {{"X", 5, 1, TrialOutcome::HoldBroken, std::nullopt, "Fehler", 999, "L", 0, true}, "X", Outcome::kHoldBroken},
-      {{"X", 7, 2500, TrialOutcome::HoldPassed, std::nullopt, "- - -", 0, "", std::nullopt, true},
+      {{"X", 4, 999, TrialOutcome::Miss, std::nullopt, "Fehler", 999, "", std::nullopt, true,
+        tk::FrameTiming::Composed},
+       "X",
+       Outcome::kMiss},
+      {{"X", 5, 1, TrialOutcome::HoldBroken, std::nullopt, "Fehler", 999, "L", 0, true, tk::FrameTiming::Unsynced},
+       "X",
+       Outcome::kHoldBroken},
+      {{"X", 7, 2500, TrialOutcome::HoldPassed, std::nullopt, "- - -", 0, "", std::nullopt, true,
+        tk::FrameTiming::Flip},
        "X",
        Outcome::kHoldPassed},
-      {{"X", 6, 0, TrialOutcome::Hit, 0, "0", 1, "R", std::nullopt, true}, "X", Outcome::kHit},
+      {{"X", 6, 0, TrialOutcome::Hit, 0, "0", 1, "R", std::nullopt, true, tk::FrameTiming::Flip}, "X", Outcome::kHit},
   };
   report_test::TempDir dir;
   const std::string path = dir.file("record.csv");
@@ -75,6 +82,11 @@ TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
     EXPECT_EQ(r.shown, t.shown);
     EXPECT_EQ(r.average, t.average);
     EXPECT_EQ(r.released, t.released);
+    // The onset's kind by its word; none for the early release.
+    EXPECT_EQ(r.onset.has_value(), t.onset.has_value());
+    if (t.onset && r.onset) {
+      EXPECT_EQ(report::OnsetWord(*r.onset), tk::FrameTimingName(*t.onset));
+    }
     if (t.errorUs) {
       ASSERT_TRUE(r.errorUs);
       EXPECT_EQ(static_cast<int64_t>(*r.errorUs), *t.errorUs);

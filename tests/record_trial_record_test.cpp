@@ -55,9 +55,10 @@ TEST(RecordLine, EveryColumnInOrder) {
       624,
       "L",
       std::nullopt,
-      true};
+      true,
+      tk::FrameTiming::Flip};
   EXPECT_EQ(RecordLine({hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3, "+01:00", pc}),
-            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,L,,yes,"
+            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,flip,L,,yes,"
             "1.0.0,PC-7,+01:00,PC-7-20261231095900000-00000000000000ab");
   DecidedTrial passed{
       "ABC\xB7"
@@ -70,17 +71,32 @@ TEST(RecordLine, EveryColumnInOrder) {
       999,
       "",
       std::nullopt,
-      true};
+      true,
+      tk::FrameTiming::Copy};
   EXPECT_EQ(RecordLine({passed, "t", "r", 1, "-03:30", pc}),
             "t,ABC\xC2\xB7"
-            "D,r,1,5,100,hold_passed,,- - -,999,,,yes,1.0.0,PC-7,-03:30,"
+            "D,r,1,5,100,hold_passed,,- - -,999,copy,,,yes,1.0.0,PC-7,-03:30,"
             "PC-7-20261231095900000-00000000000000ab");
   DecidedTrial early{"X", 2, 900, TrialOutcome::Early, std::nullopt, "Fehler", 999, "LR", 512345, false};
   EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}),
-            "t,X,r,2,2,900,early,,Fehler,999,LR,512345,no,1.0.0,PC-7,+00:00,PC-7-20261231095900000-00000000000000ab");
+            "t,X,r,2,2,900,early,,Fehler,999,,LR,512345,no,1.0.0,PC-7,+00:00,PC-7-20261231095900000-00000000000000ab");
   // An older record's columns only.
   EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}, record_format::kFirstColumns),
             "t,X,r,2,2,900,early,,Fehler,999");
+}
+
+TEST(RecordLine, OnsetNames) {
+  const RecordContext pc{"1.0.0", "PC-7", "S"};
+  const std::pair<tk::FrameTiming, const char*> cases[] = {{tk::FrameTiming::Flip, "flip"},
+                                                           {tk::FrameTiming::Copy, "copy"},
+                                                           {tk::FrameTiming::Composed, "composed"},
+                                                           {tk::FrameTiming::Unsynced, "unsynced"}};
+  for (const auto& [timing, word] : cases) {
+    DecidedTrial miss{"N", 1, 300, TrialOutcome::Miss, std::nullopt, "Fehler", 999, "", std::nullopt, true, timing};
+    // In the onset column, right after average.
+    EXPECT_EQ(RecordFields({miss, "t", "r", 1, "+00:00", pc})[10], word);
+    EXPECT_EQ(record_format::kColumns[10], "onset");
+  }
 }
 
 // The session tells two starts apart even in one millisecond on one station;
@@ -157,7 +173,7 @@ TEST_F(RecordFileTest, NewFileGetsTheHeaderAndOneLineEachTrial) {
 }
 
 TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
-  std::string earlier = std::string(kRecordHeader) + "\r\nold,line,is,kept,1,2,early,,Fehler,999\r\n";
+  std::string earlier = std::string(kRecordHeader) + "\r\nold,line,is,kept,1,2,early,,Fehler,999,\r\n";
   Write(path, earlier);
   std::string error;
   auto record = TrialRecord::open(path, error);
@@ -174,23 +190,32 @@ TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
 // A record of an older program keeps its shape: the new run's lines have that
 // header's columns, never the newer ones.
 TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
-  const std::string older = record_format::HeaderLine(record_format::kFirstColumns) +
-                            "\r\n2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999\r\n";
-  Write(path, older);
-  std::string error;
-  auto record = TrialRecord::open(path, error);
-  ASSERT_TRUE(record) << error;
-  EXPECT_EQ(record->columns(), record_format::kFirstColumns);
-  record->trialDecided(Early());
-  record.reset();
-  const std::string now = Read(path);
-  ASSERT_EQ(now.substr(0, older.size()), older);
-  const auto lines = Lines(now);
-  ASSERT_EQ(lines.size(), 3u);
-  std::vector<std::string> fields;
-  std::string why;
-  ASSERT_TRUE(record_format::SplitCsvLine(lines[2], fields, why)) << why;
-  EXPECT_EQ(fields.size(), record_format::kFirstColumns) << lines[2];
+  // The first program's columns, and those of one that had the onset but not the lab's columns.
+  const struct {
+    size_t columns;
+    std::string line;
+  } olders[] = {{record_format::kFirstColumns, "2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999"},
+                {record_format::kFirstColumns + 1,
+                 "2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999,"}};
+  for (const auto& o : olders) {
+    SCOPED_TRACE(o.columns);
+    const std::string older = record_format::HeaderLine(o.columns) + "\r\n" + o.line + "\r\n";
+    Write(path, older);
+    std::string error;
+    auto record = TrialRecord::open(path, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->columns(), o.columns);
+    record->trialDecided(Early());
+    record.reset();
+    const std::string now = Read(path);
+    ASSERT_EQ(now.substr(0, older.size()), older);
+    const auto lines = Lines(now);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<std::string> fields;
+    std::string why;
+    ASSERT_TRUE(record_format::SplitCsvLine(lines[2], fields, why)) << why;
+    EXPECT_EQ(fields.size(), o.columns) << lines[2];
+  }
 }
 
 TEST_F(RecordFileTest, AnOpenLastLineIsClosedBeforeTheNewOnes) {

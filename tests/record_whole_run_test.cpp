@@ -124,7 +124,9 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     EXPECT_LE(t.waitMs, 3500u);
     if (seen[i].outcome != TrialOutcome::Early) {
       EXPECT_EQ(t.pattern, seen[i].pattern);
-      EXPECT_NEAR(t.waitMs, seen[i].waitMs, 1.0);
+      // The lamps show at the display's next refresh after the wait.
+      EXPECT_GE(seen[i].waitMs, t.waitMs - 1.0);
+      EXPECT_LE(seen[i].waitMs, t.waitMs + tk::HeadlessBackend::kFramePeriodNs / 1e6 + 1.0);
     } else {
       EXPECT_EQ(t.shown, "Fehler");
     }
@@ -175,14 +177,16 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     EXPECT_EQ(f[7], t.reactionUs ? std::to_string(*t.reactionUs) : "");
     EXPECT_EQ(f[8], seen[i].display);
     EXPECT_EQ(f[9], seen[i].average);
-    EXPECT_EQ(f[10], seen[i].released);
-    EXPECT_EQ(f[11], t.errorUs ? std::to_string(*t.errorUs) : "");
-    EXPECT_EQ(f[12], seen[i].outcome == TrialOutcome::Early ? "no" : "yes");
-    EXPECT_EQ(f[13], AMPELWACHE_VERSION);
-    EXPECT_EQ(f[14], tk::computerName());
-    EXPECT_EQ(f[15].size(), 6u);  // +HH:MM
-    EXPECT_EQ(f[16], SplitCsv(lines[1])[16]) << "one session on every line of a run";
-    EXPECT_EQ(f[16].rfind(f[14] + "-", 0), 0u);
+    // The headless display shows frames at its own refresh, as a flip.
+    EXPECT_EQ(f[10], t.outcome == TrialOutcome::Early ? "" : "flip");
+    EXPECT_EQ(f[11], seen[i].released);
+    EXPECT_EQ(f[12], t.errorUs ? std::to_string(*t.errorUs) : "");
+    EXPECT_EQ(f[13], seen[i].outcome == TrialOutcome::Early ? "no" : "yes");
+    EXPECT_EQ(f[14], AMPELWACHE_VERSION);
+    EXPECT_EQ(f[15], tk::computerName());
+    EXPECT_EQ(f[16].size(), 6u);  // +HH:MM
+    EXPECT_EQ(f[17], SplitCsv(lines[1])[17]) << "one session on every line of a run";
+    EXPECT_EQ(f[17].rfind(f[15] + "-", 0), 0u);
   }
   EXPECT_EQ(text.find("12345"), std::string::npos) << "the code never goes into the record";
 }

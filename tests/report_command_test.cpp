@@ -175,6 +175,27 @@ TEST(ReportCommand, PrintsEachRunsAndEachNicknamesFigures) {
   EXPECT_EQ(Words(LineStarting(r.out, kJuerg + "  ")).back(), "–");
 }
 
+// An old record (no onset column) and a new one read together: the share of
+// each kind is of the trials that say how their onset was stamped.
+TEST(ReportCommand, ReportsTheShareOfEachKindOfOnset) {
+  TempDir dir;
+  // A run of its own, so none of its trials is one of the old file's.
+  const std::string t = "2026-12-30 18:00:59.000,Anna!,2026-12-30 18:00:00.000,";
+  const std::string newer = "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset\r\n" + t +
+                            "1,1,1200,hit,250000,250,250,flip\r\n" + t + "2,1,1200,hit,260000,260,255,flip\r\n" + t +
+                            "3,1,1200,miss,,Fehler,255,copy\r\n" + t + "4,1,1200,early,,Fehler,255,\r\n";
+  const Result r = Invoke({dir.write("old.csv", TwoPlayers()), dir.write("new.csv", newer)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // 2 flip, 1 copy of 3; the early release and the old file's 8 trials say nothing.
+  EXPECT_EQ(LineStarting(r.out, "Lampenbeginn"),
+            "Lampenbeginn gestempelt (onset, 3 Versuche): flip 66,7 %, copy 33,3 %, composed 0,0 %, unsynced 0,0 %");
+  EXPECT_EQ(LineStarting(r.out, "ohne Angabe"), "ohne Angabe: 9 (zu früh, oder Aufzeichnung ohne diese Spalte)");
+  // Old records alone have nothing to say about it.
+  const Result old = Invoke({dir.file("old.csv")});
+  EXPECT_EQ(LineStarting(old.out, "Lampenbeginn"), "");
+}
+
 // The same record given twice is one study: each trial counts once, and the
 // first line says how many were dropped and which rule the times follow.
 TEST(ReportCommand, ARecordGivenTwiceCountsOnceAndSaysSo) {

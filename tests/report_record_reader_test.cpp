@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <istream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
+#include "record/format/record_format.h"
 #include "report/record_reader.h"
 #include "tests/case_name.h"
 #include "tests/report_support.h"
@@ -152,6 +154,59 @@ INSTANTIATE_TEST_SUITE_P(
         FieldFault{"average not a number", kTime + kGoodTail + "miss,,Fehler,n/a", "Durchschnitt"},
         FieldFault{"empty line", "", "leere Zeile"}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+// Records written with the onset column: each line says how the lamps' onset
+// was stamped, an early release (no onset yet) says nothing.
+// The columns up to onset, as a record of a program with the onset and none after it.
+const std::string kOnsetHeader = record_format::HeaderLine(record_format::kFirstColumns + 1) + "\r\n";
+
+struct OnsetCase {
+  const char* name;
+  std::string outcomeToOnset;  // the line's fields from the outcome on
+  std::optional<report::Onset> onset;
+  std::string reasonPart;  // "" when the line is read
+};
+
+class RecordOnset : public testing::TestWithParam<OnsetCase> {};
+
+TEST_P(RecordOnset, IsReadOrTheLineSkipped) {
+  const OnsetCase& c = GetParam();
+  const auto file = ParseRecord(kOnsetHeader + kTime + kGoodTail + c.outcomeToOnset + "\r\n", "o.csv");
+  ASSERT_TRUE(file.isRecord) << file.problem;
+  if (c.reasonPart.empty()) {
+    ASSERT_EQ(file.rows.size(), 1u) << (file.skipped.empty() ? "" : file.skipped[0]);
+    EXPECT_EQ(file.rows[0].onset, c.onset);
+  } else {
+    EXPECT_TRUE(file.rows.empty());
+    ASSERT_EQ(file.skipped.size(), 1u);
+    EXPECT_NE(file.skipped[0].find(c.reasonPart), std::string::npos) << file.skipped[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecordOnset,
+    testing::Values(OnsetCase{"flip", "hit,250000,250,500,flip", report::Onset::kFlip, ""},
+                    OnsetCase{"copy", "miss,,Fehler,500,copy", report::Onset::kCopy, ""},
+                    OnsetCase{"composed", "hit,250000,250,500,composed", report::Onset::kComposed, ""},
+                    OnsetCase{"unsynced", "wrong_pedal,,Fehler,500,unsynced", report::Onset::kUnsynced, ""},
+                    OnsetCase{"early without onset", "early,,Fehler,500,", std::nullopt, ""},
+                    OnsetCase{"early with an onset", "early,,Fehler,500,flip", std::nullopt, "zu früh"},
+                    OnsetCase{"unknown word", "hit,250000,250,500,vsync", std::nullopt, "unbekannter Beginn"},
+                    OnsetCase{"hit without onset", "hit,250000,250,500,", std::nullopt, "unbekannter Beginn"},
+                    OnsetCase{"old line under the new header", "hit,250000,250,500", std::nullopt,
+                              "10 Felder statt 11"}),
+    [](const auto& info) { return CaseName(info.param.name); });
+
+TEST(RecordReader, OldRecordsWithoutTheOnsetColumnAreRead) {
+  const auto file = ParseRecord(Record({Line("Anna!", kRun, 1, "hit", "250000")}), "old.csv");
+  ASSERT_TRUE(file.isRecord) << file.problem;
+  ASSERT_EQ(file.rows.size(), 1u);
+  EXPECT_FALSE(file.rows[0].onset.has_value());
+  // An onset field is one too many there.
+  const auto extra = ParseRecord(Record({kTime + kGoodTail + "hit,250000,250,500,flip\r\n"}), "old.csv");
+  ASSERT_EQ(extra.skipped.size(), 1u);
+  EXPECT_NE(extra.skipped[0].find("11 Felder statt 10"), std::string::npos) << extra.skipped[0];
+}
 
 // The columns are found by their names: a record that has more of them (a
 // later program) or has them in another order reads as well.

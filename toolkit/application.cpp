@@ -277,6 +277,22 @@ void Application::waitForWork(int64_t maxMs) {
   if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
 }
 
+FrameShown Application::waitFrameShown() {
+  // At 60 Hz a frame is shown within two refresh periods of its request;
+  // a display that has not answered in a quarter of a second will not.
+  constexpr int64_t kReportLimitMs = 250;
+  uint64_t frame = backend_->lastFrame();
+  int64_t giveUp = now() + msToTicks(kReportLimitMs);
+  for (;;) {
+    if (auto shown = backend_->frameShown(frame)) return *shown;
+    if (terminated_ || !windowOpen_ || now() >= giveUp) return FrameShown{now(), FrameTiming::Unsynced};
+    ProcessMessages();
+    if (!queue_.empty() || !dirty_.empty()) continue;
+    int64_t deadline = std::min({nextTimerDue(), backend_->nextFrameReport(), giveUp});
+    if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);
+  }
+}
+
 void Application::waitUntil(int64_t deadline) {
   while (now() < deadline) {
     if (auto ev = backend_->waitInput(deadline)) enqueue(*ev);

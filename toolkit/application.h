@@ -120,6 +120,11 @@ class Application {
   // Like waitForWork, but for a deadline on the counter; never dispatches.
   void waitUntil(int64_t deadline);
 
+  // Handles messages until the frame last painted is on the screen, then
+  // tells when it got there. A frame the display never reports (the display
+  // stopped answering) counts as shown when the wait gives up, unsynced.
+  FrameShown waitFrameShown();
+
   // Time as the counter gives it.
   int64_t now() const;
   int64_t msToTicks(int64_t ms) const;

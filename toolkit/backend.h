@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/canvas.h"
+#include "toolkit/frame_timing.h"
 #include "toolkit/icon_file.h"
 #include "toolkit/types.h"
 
@@ -79,8 +80,24 @@ class Backend : public TextRenderer {
   virtual bool keyDown(int vk) = 0;
 
   // Puts area of frame (a screen-sized picture) on the screen; returns once
-  // it has been handed to the display.
+  // it has been handed to the display. Where the display shows frames at its
+  // vertical blank, the picture gets there later (see frameShown).
   virtual void present(const Bitmap& frame, Rect area) = 0;
+
+  // The frames handed to present, numbered from 1 in order: the last one's
+  // number (0 where the backend does not number them).
+  virtual uint64_t lastFrame() { return 0; }
+  // When frame, or a later one, reached the screen by the display's own
+  // report; nothing while it is still on its way (input keeps arriving
+  // through waitInput meanwhile). A backend whose present returns once the
+  // picture is shown has no report: the frame is on the screen now.
+  virtual std::optional<FrameShown> frameShown(uint64_t frame) {
+    (void)frame;
+    return FrameShown{counter(), FrameTiming::Unsynced};
+  }
+  // When the display may next report a frame, as a deadline for a wait on
+  // the counter (the largest value while no frame is on its way).
+  virtual int64_t nextFrameReport() { return INT64_MAX; }
 
   // The system's default sound, short and audible; never blocks for long.
   virtual void beep() = 0;

@@ -51,6 +51,13 @@ bool QueryPerformanceCounter(int64_t& value) {
   return true;
 }
 
+bool queryFrameShownCounter(int64_t& value, FrameTiming& timing) {
+  FrameShown shown = Application::instance().waitFrameShown();
+  value = shown.counter;
+  timing = shown.timing;
+  return true;
+}
+
 bool QueryPerformanceFrequency(int64_t& value) {
   value = backend().counterFrequency();
   return value != 0;

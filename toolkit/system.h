@@ -22,6 +22,10 @@ int16_t GetAsyncKeyState(int vk);
 
 bool QueryPerformanceCounter(int64_t& value);
 bool QueryPerformanceFrequency(int64_t& value);
+// The counter at the moment the frame last painted reached the screen, by the
+// display's own report where it gives one; messages are handled until it has
+// (see Application::waitFrameShown). timing says how the time was obtained.
+bool queryFrameShownCounter(int64_t& value, FrameTiming& timing);
 uint32_t GetTickCount();  // milliseconds from the counter, wrapping at 2^32
 // Blocks the thread for ms milliseconds; input arriving meanwhile stays queued.
 void Sleep(uint32_t ms);

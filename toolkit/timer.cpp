@@ -14,6 +14,11 @@ void Timer::setInterval(uint32_t ms) {
   if (ms != 0) due_ = app_->now() + app_->msToTicks(ms);
 }
 
+void Timer::setIntervalFrom(uint32_t ms, int64_t start) {
+  setInterval(ms);
+  if (ms != 0) due_ = start + app_->msToTicks(ms);
+}
+
 void Timer::ticked() { due_ = app_->now() + app_->msToTicks(interval_); }
 
 }  // namespace tk

@@ -21,6 +21,9 @@ class Timer {
   ~Timer();
 
   void setInterval(uint32_t ms);
+  // (Re)starts the timer as if it had been started when the counter read
+  // start: its first tick is due ms after that moment, not after now.
+  void setIntervalFrom(uint32_t ms, int64_t start);
   uint32_t Interval() const { return interval_; }
   bool running() const { return interval_ != 0; }
 

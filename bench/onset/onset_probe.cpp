@@ -46,9 +46,16 @@ void OnsetProbe::wrapLampOnset() {
     // before it gets here, but be sure the due time is this tick's).
     bool ours = sender->generation() == armedGeneration_;
     inner(sender);
+    int64_t returned = app_.now();
     if (ours) {
       timerLate_.push_back(handled - armedDue_);
       onset_.push_back(board_.state.OnsetStamp - armedDue_);
+      // The lamp frame is requested within the handler, microseconds after
+      // it starts; the stamp is the display's time of its completion, and
+      // the handler returns once the program has the report.
+      completion_.push_back(board_.state.OnsetStamp - handled);
+      notice_.push_back(returned - board_.state.OnsetStamp);
+      if (board_.state.OnsetTiming == tk::FrameTiming::Flip) ++flips_;
     }
     state_.lampPattern.store(board_.state.LampPattern);
     state_.onsetStamp.store(board_.state.OnsetStamp);

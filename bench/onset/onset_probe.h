@@ -41,6 +41,12 @@ class OnsetProbe {
   // and to OnsetStamp. Read them after the loop has ended.
   const std::vector<int64_t>& timerLate() const { return timerLate_; }
   const std::vector<int64_t>& onset() const { return onset_; }
+  // The lamp frame's request to the display's time of its completion (the
+  // onset stamp), and that time to the moment the program had the report.
+  const std::vector<int64_t>& completion() const { return completion_; }
+  const std::vector<int64_t>& notice() const { return notice_; }
+  // Onsets stamped at a flip.
+  size_t flips() const { return flips_; }
   // The board's average after the last key message (the board is gone
   // once the loop has ended).
   uint32_t lastAverage() const { return lastAverage_; }
@@ -60,6 +66,9 @@ class OnsetProbe {
   int64_t armedDue_ = 0;
   std::vector<int64_t> timerLate_;
   std::vector<int64_t> onset_;
+  std::vector<int64_t> completion_;
+  std::vector<int64_t> notice_;
+  size_t flips_ = 0;
   uint32_t lastAverage_ = 999;
 };
 

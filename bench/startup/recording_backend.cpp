@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/board_state.h"
@@ -25,8 +26,31 @@ bool RecordingBackend::openWindow(std::string_view title, std::string& error) {
   return ok;
 }
 
+void RecordingBackend::lookForFirstShown() {
+  if (firstFull_ == 0 || firstShown_ != 0) return;
+  if (auto shown = inner_.frameShown(firstFull_)) firstShown_ = shown->counter;
+}
+
+std::optional<tk::FrameShown> RecordingBackend::frameShown(uint64_t frame) {
+  lookForFirstShown();
+  return inner_.frameShown(frame);
+}
+
+std::optional<tk::InputEvent> RecordingBackend::waitInput(int64_t deadline) {
+  lookForFirstShown();
+  // While the first frame is on its way, its report is looked for soon.
+  if (firstFull_ != 0 && firstShown_ == 0) deadline = std::min(deadline, inner_.nextFrameReport());
+  auto event = inner_.waitInput(deadline);
+  lookForFirstShown();
+  return event;
+}
+
 void RecordingBackend::present(const tk::Bitmap& frame, tk::Rect area) {
+  lookForFirstShown();
   inner_.present(frame, area);
+  if (firstFull_ == 0 && area.Left == 0 && area.Top == 0 && area.Right == frame.Width() &&
+      area.Bottom == frame.Height())
+    firstFull_ = inner_.lastFrame();
   int64_t done = inner_.counter();
   int board = board_ ? board_->Phase : 0;
   int phase = board <= 2 ? board : 2;

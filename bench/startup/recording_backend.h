@@ -44,9 +44,15 @@ class RecordingBackend : public tk::Backend {
   double windowResidentMb() const { return windowResidentMb_; }
   double firstFullResidentMb() const { return firstFullResidentMb_; }
   void raiseWindow() override { inner_.raiseWindow(); }
-  std::optional<tk::InputEvent> waitInput(int64_t deadline) override { return inner_.waitInput(deadline); }
+  std::optional<tk::InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override { return inner_.keyDown(vk); }
   void present(const tk::Bitmap& frame, tk::Rect area) override;
+  uint64_t lastFrame() override { return inner_.lastFrame(); }
+  std::optional<tk::FrameShown> frameShown(uint64_t frame) override;
+  int64_t nextFrameReport() override { return inner_.nextFrameReport(); }
+  // When the display showed the first whole-screen frame, by its own report
+  // (0 while it has not said; the present's return where it gives none).
+  int64_t firstFullShown() const { return firstShown_; }
   void beep() override { inner_.beep(); }
   void messageBox(std::string_view text) override { inner_.messageBox(text); }
   void showCursor(bool shown) override { inner_.showCursor(shown); }
@@ -68,6 +74,9 @@ class RecordingBackend : public tk::Backend {
   tk::Rect boardArea_{};
   const BoardState* board_ = nullptr;
   int64_t windowOpened_ = 0;
+  uint64_t firstFull_ = 0;
+  int64_t firstShown_ = 0;
+  void lookForFirstShown();
   double windowResidentMb_ = 0, firstFullResidentMb_ = 0;
   std::vector<PresentRecord> presents_;
   std::atomic<int> boardPresents_[3] = {0, 0, 0};

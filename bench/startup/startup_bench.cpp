@@ -116,6 +116,12 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
                 bench::Ms(TicksToMs(listMade - boardMade)).c_str(),
                 bench::Ms(TicksToMs(backend.windowOpened() - listMade)).c_str(),
                 bench::Ms(TicksToMs(f.firstFullFrame - backend.windowOpened())).c_str());
+  // The display shows the first frame at its next vertical blank (X
+  // Present): start-up to that, and the wait for it after the present.
+  double shownMs = backend.firstFullShown() > 0 ? TicksToMs(backend.firstFullShown() - mainEntered) : -1;
+  if (shownMs >= 0 && startup >= 0)
+    std::printf("  first frame on the screen %s ms after main (%s ms after its present returned)\n",
+                bench::Ms(shownMs).c_str(), bench::Ms(shownMs - startup).c_str());
   std::printf("  resident MB after: SDL %.1f, board form %.1f, best-list form %.1f, window %.1f, first frame %.1f\n",
               sdlMb, boardMb, listMb, backend.windowResidentMb(), backend.firstFullResidentMb());
   if (!failure.empty()) {
@@ -130,7 +136,8 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
             bench::AppendSeries(file, "in:" + size, {TicksToMs(f.titleIn)}) &&
             bench::AppendSeries(file, "out:" + size, {TicksToMs(f.titleOut)}) &&
             bench::AppendSeries(file, "board:" + size, {TicksToMs(f.boardIn)}) &&
-            bench::AppendSeries(file, "peak:" + size, {peakMb});
+            bench::AppendSeries(file, "peak:" + size, {peakMb}) &&
+            (shownMs < 0 || bench::AppendSeries(file, "shown:" + size, {shownMs}));
   if (!ok) {
     std::fprintf(stderr, "startup_bench: cannot write %s\n", file.c_str());
     return 2;
@@ -157,6 +164,10 @@ int Report(const std::string& file, const std::vector<std::string>& sizes) {
                 bench::Ms(bench::Percentile(startup, 0)).c_str(), bench::Ms(bench::Percentile(startup, 100)).c_str(),
                 bench::Ms(bench::Median(in)).c_str(), bench::Ms(bench::Median(out)).c_str(),
                 bench::Ms(bench::Median(board)).c_str(), sizePeak);
+    auto shown = bench::ReadSeries(file, "shown:" + size);
+    if (!shown.empty())
+      std::printf("%s: first frame on the screen median %s ms after main (max %s)\n", size.c_str(),
+                  bench::Ms(bench::Median(shown)).c_str(), bench::Ms(bench::Percentile(shown, 100)).c_str());
     auto floor = bench::ReadSeries(file, "floor:" + size);
     auto floorPeaks = bench::ReadSeries(file, "floorpeak:" + size);
     if (!floor.empty() && !floorPeaks.empty())

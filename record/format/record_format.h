@@ -14,10 +14,11 @@ namespace record_format {
 // (its header is a prefix of this one) reads as well; the program appends to
 // such a record with that header's columns only. New columns go at the end.
 // clang-format off
-inline constexpr std::array<std::string_view, 17> kColumns = {
+inline constexpr std::array<std::string_view, 18> kColumns = {
     // The columns every record has had from the first.
     "time", "nickname", "run", "trial", "pattern", "wait_ms", "outcome", "reaction_us", "shown", "average",
-    // (The lamps' onset column goes here, before the lab's columns.)
+    // How the lamps' onset was stamped.
+    "onset",
     // How the trial was decided, beyond its outcome.
     "released", "error_us", "lamps_shown",
     // What recorded it, where and when.
@@ -36,6 +37,13 @@ inline std::string HeaderLine(size_t count = kColumns.size()) {
   }
   return line;
 }
+
+// The values of onset: how the time of the lamps' onset was taken. Empty for
+// a trial the lamps never showed in (an early release).
+inline constexpr std::string_view kOnsetFlip = "flip";
+inline constexpr std::string_view kOnsetCopy = "copy";
+inline constexpr std::string_view kOnsetComposed = "composed";
+inline constexpr std::string_view kOnsetUnsynced = "unsynced";
 
 // The values of lamps_shown.
 inline constexpr std::string_view kYes = "yes";

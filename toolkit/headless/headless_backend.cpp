@@ -231,7 +231,40 @@ bool HeadlessBackend::keyDown(int vk) {
   return down(vk);
 }
 
+void HeadlessBackend::settleFrames() {
+  auto shown = std::remove_if(pendingFrames_.begin(), pendingFrames_.end(), [this](const PendingFrame& f) {
+    if (f.due > now_) return false;
+    frames_.shown(f.frame, FrameShown{f.due, FrameTiming::Flip}, static_cast<uint64_t>(f.due / kFramePeriodNs));
+    return true;
+  });
+  pendingFrames_.erase(shown, pendingFrames_.end());
+}
+
+std::optional<FrameShown> HeadlessBackend::frameShown(uint64_t frame) {
+  settleFrames();
+  return frames_.shownAt(frame);
+}
+
+int64_t HeadlessBackend::nextFrameReport() {
+  settleFrames();
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const PendingFrame& f : pendingFrames_) next = std::min(next, f.due);
+  return next;
+}
+
 void HeadlessBackend::present(const Bitmap& frame, Rect area) {
+  settleFrames();
+  int64_t due = (now_ / kFramePeriodNs + 1) * kFramePeriodNs;
+  // A frame still waiting for the same tick is replaced by this one.
+  for (auto it = pendingFrames_.begin(); it != pendingFrames_.end();) {
+    if (it->due == due) {
+      frames_.skipped(it->frame, static_cast<uint64_t>(due / kFramePeriodNs));
+      it = pendingFrames_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  pendingFrames_.push_back({frames_.request(), due});
   presents_.push_back({area, now_});
   if (presents_.size() > 100000) presents_.erase(presents_.begin(), presents_.begin() + 50000);
   if (screenBitmap_.Width() != frame.Width() || screenBitmap_.Height() != frame.Height())

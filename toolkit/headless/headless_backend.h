@@ -108,6 +108,11 @@ class HeadlessBackend : public Backend {
   bool cursorShown() const { return cursorShown_; }
   int raises() const { return raises_; }
   bool scriptDone() const { return script_.empty(); }
+  // The display's clock: a frame handed over is shown at the next tick of a
+  // 60 Hz clock that started with the backend (ticks kFramePeriodNs apart),
+  // and a newer frame due at the same tick skips it, as X Present does.
+  static constexpr int64_t kFramePeriodNs = 16666667;
+  const FrameLedger& frames() const { return frames_; }
 
   // --- Backend ---
   int64_t counter() override { return now_; }
@@ -120,6 +125,9 @@ class HeadlessBackend : public Backend {
   std::optional<InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override;
   void present(const Bitmap& frame, Rect area) override;
+  uint64_t lastFrame() override { return frames_.lastRequested(); }
+  std::optional<FrameShown> frameShown(uint64_t frame) override;
+  int64_t nextFrameReport() override;
   void beep() override { beepTimes_.push_back(nowMs()); }
   void messageBox(std::string_view text) override { messageBoxes_.emplace_back(text); }
   void showCursor(bool shown) override { cursorShown_ = shown; }
@@ -163,6 +171,14 @@ class HeadlessBackend : public Backend {
   std::vector<double> beepTimes_;
   std::vector<std::string> messageBoxes_;
   std::vector<PresentRecord> presents_;
+  // Frames handed over and not yet shown: number and the tick due.
+  void settleFrames();
+  struct PendingFrame {
+    uint64_t frame;
+    int64_t due;
+  };
+  std::vector<PendingFrame> pendingFrames_;
+  FrameLedger frames_;
   std::function<void()> displayLost_;
 
   // Turns: horizon_ is the latest time the program may reach in its turn.

@@ -116,7 +116,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   }
   AskFullScreen(windowOwner_.get());
   SDL_ShowWindow(windowOwner_.get());
-  presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, mode.refresh_rate, path_, error);
+  presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_, error);
   if (!presenter_) {
     windowOwner_.reset();
     return false;
@@ -155,6 +155,17 @@ void SdlBackend::present(const Bitmap& frame, Rect area) {
   if (!presenter_ || displayLost_) return;
   presenter_->present(frame, area);
   presented_ = true;
+}
+
+uint64_t SdlBackend::lastFrame() { return presenter_ && !displayLost_ ? presenter_->lastFrame() : 0; }
+
+std::optional<FrameShown> SdlBackend::frameShown(uint64_t frame) {
+  if (!presenter_ || displayLost_) return FrameShown{counter(), FrameTiming::Unsynced};
+  return presenter_->frameShown(frame);
+}
+
+int64_t SdlBackend::nextFrameReport() {
+  return presenter_ && !displayLost_ ? presenter_->nextFrameReport() : INT64_MAX;
 }
 
 void SdlBackend::beep() { beeper_.beep(); }

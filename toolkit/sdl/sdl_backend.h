@@ -7,8 +7,8 @@
 //   waitInput     - blocks on the event queue, then polls in small slices
 //                   for the last stretch before a deadline
 //
-// Presenting: the window surface where the display has no vertical sync
-// (Xvfb), a vsync renderer where it has (see sdl_present.h).
+// Presenting: X Present at the vertical blank where the server has it, the
+// window surface where not (see sdl_present.h).
 #pragma once
 
 #include <SDL.h>
@@ -73,7 +73,12 @@ class SdlBackend : public Backend {
   // is the state now; left and right Ctrl are told apart by scancode.
   bool keyDown(int vk) override;
 
+  // Through X Present where the server has it: the frame shows at the next
+  // vertical blank, and frameShown gives the display's time of it.
   void present(const Bitmap& frame, Rect area) override;
+  uint64_t lastFrame() override;
+  std::optional<FrameShown> frameShown(uint64_t frame) override;
+  int64_t nextFrameReport() override;
 
   void beep() override;
   // A modal box with one OK button, centred on the screen, titled with the
@@ -98,6 +103,11 @@ class SdlBackend : public Backend {
 
   // For harnesses: how the frame goes to the screen ("" before openWindow).
   const char* presentPath() const { return presenter_ ? presenter_->name() : ""; }
+  // For the machine check: why the frames' times are not the display's
+  // flip, "" where they are (see Presenter::untied).
+  std::string untied() const { return presenter_ ? presenter_->untied() : "kein Fenster"; }
+  // For harnesses: the display's reports so far (nothing without Present).
+  const FrameLedger* frameReports() const { return presenter_ ? presenter_->ledger() : nullptr; }
 
  private:
   struct WindowCloser {

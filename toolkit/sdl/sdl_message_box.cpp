@@ -77,7 +77,7 @@ SdlMessageBox::SdlMessageBox(SdlTextRenderer& renderer, const std::string& title
   button_ = Bounds((width - kButtonWidth) / 2, height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2,
                    kButtonWidth, kButtonHeight);
   paint(renderer, text, lineHeight);
-  presenter_ = MakePresenter(window_.get(), width, height, 0, PresentPath::WindowSurface, error_);
+  presenter_ = MakePresenter(window_.get(), width, height, PresentPath::WindowSurface, error_);
   if (!presenter_) {
     window_.reset();
     return;

@@ -1,24 +1,29 @@
-// Putting the frame on the screen, one of three ways, chosen by what the video
-// driver reports about the display:
+// Putting the frame on the screen, one of three ways, chosen by what the
+// display offers:
 //
+// - XPresentPresenter (x_present.h): every frame through X Present at the
+//   next vertical blank, with the display's own time of it. The way wherever
+//   the server has the extension and the window's visual is 24-bit.
 // - SurfacePresenter: the window surface with SDL's framebuffer acceleration
-//   off. Where the display has no vertical sync (Xvfb reports no refresh
-//   rate), an update reaches the X server in a fraction of a millisecond.
-// - VsyncPresenter: a renderer that waits for the vertical blank, where the
-//   display reports a refresh rate and the driver grants vsync. Each present
-//   is then one frame (a fade a person can see, without tearing), and it
-//   returns after the flip, so a stamp taken after it follows the picture.
+//   off, where Present is missing. An update reaches the X server in a
+//   fraction of a millisecond, at no particular phase of the display's
+//   refresh: its time is the one after the write (unsynced).
 // - XImagePresenter: where SDL can make no window surface because it knows no
 //   format for the screen's visual (30 bits, 10 a channel), the frame goes to
-//   the X window as an image in that visual's own format.
+//   the X window as an image in that visual's own format (unsynced too).
+//
+// No frame's time rests on a swap call returning after the flip: with Mesa's
+// DRI3 path it only queues the swap.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/frame_timing.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -31,15 +36,34 @@ class Presenter {
   // Shows the last picture again (the window was uncovered).
   virtual void refresh() = 0;
   virtual const char* name() const = 0;
+  // Why the frames' times are not the display's flip ("" where they are), in
+  // German for the machine check's line.
+  virtual std::string untied() const { return untied_; }
+  void setUntied(std::string why) { untied_ = std::move(why); }
+
+  // The frames presented and the display's reports on them (see
+  // tk::Backend::frameShown). A presenter whose present returns once the
+  // picture is on the screen has no reports: the frame is shown now.
+  virtual uint64_t lastFrame() { return 0; }
+  virtual std::optional<FrameShown> frameShown(uint64_t frame) {
+    (void)frame;
+    return FrameShown{static_cast<int64_t>(SDL_GetPerformanceCounter()), FrameTiming::Unsynced};
+  }
+  virtual int64_t nextFrameReport() { return INT64_MAX; }
+  // The reports so far, where the display gives them (nothing otherwise).
+  virtual const FrameLedger* ledger() const { return nullptr; }
+
+ private:
+  std::string untied_;
 };
 
-// Which way to present: as the display reports, or one way for certain
-// (harnesses that try both).
-enum class PresentPath { Automatic, WindowSurface, VsyncRenderer };
+// Which way to present: the best the display offers, or the window surface
+// for certain (harnesses that compare, windows that need no timing).
+enum class PresentPath { Automatic, WindowSurface };
 
 // The presenter for a shown window of the given size; nothing (and error set)
-// when neither way works. refreshRate is what the driver reports (0: none).
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, int refreshRate,
-                                         PresentPath path, std::string& error);
+// when no way works.
+std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, PresentPath path,
+                                         std::string& error);
 
 }  // namespace tk

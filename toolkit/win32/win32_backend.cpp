@@ -135,6 +135,7 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
     return false;
   }
   ShowWindow(window_, SW_SHOW);
+  dwm_ = std::make_unique<DwmClock>();
   SetForegroundWindow(window_);
   SetFocus(window_);
   UpdateWindow(window_);
@@ -305,6 +306,21 @@ void Win32Backend::present(const Bitmap& frame, Rect area) {
   GdiFlush();
   // Under Wine the drawing leaves for the X server at the next message wait.
   MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+  presentedAt_ = counter();
+  ++frames_;
+  if (dwm_ && dwm_->on()) dwm_->handedOver(frames_, presentedAt_);
+}
+
+std::optional<FrameShown> Win32Backend::frameShown(uint64_t frame) {
+  // Without DWM's times: the counter once the frame was flushed, as before.
+  if (!dwm_ || !dwm_->on() || frame == 0) return FrameShown{counter(), FrameTiming::Unsynced};
+  return dwm_->shownAt(frame);
+}
+
+int64_t Win32Backend::nextFrameReport() {
+  // The worker's answer is not a message: look again soon while one is due.
+  if (!dwm_ || !dwm_->on() || !dwm_->pending()) return INT64_MAX;
+  return counter() + frequency_ / 5000;
 }
 
 void Win32Backend::beep() { ::MessageBeep(0); }

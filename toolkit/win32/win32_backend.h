@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/win32/dwm_clock.h"
 #include "toolkit/win32/win32_keys.h"
 #include "toolkit/win32/win32_text.h"
 
@@ -64,6 +65,12 @@ class Win32Backend : public Backend {
   // and a look at the message queue (under Wine the drawing reaches the X
   // server only at the thread's next message wait).
   void present(const Bitmap& frame, Rect area) override;
+  // Where DWM gives frame times (dwm_clock.h), a frame is shown at the
+  // vertical blank after the composition that took it in (composed); where
+  // not, when present returned (unsynced).
+  uint64_t lastFrame() override { return frames_; }
+  std::optional<FrameShown> frameShown(uint64_t frame) override;
+  int64_t nextFrameReport() override;
 
   void beep() override;  // MessageBeep(0)
   // MessageBoxW with one OK button, no icon, centred, titled with the
@@ -83,6 +90,9 @@ class Win32Backend : public Backend {
   HWND window() const { return window_; }
   GdiTextRenderer& text() { return text_; }
   bool highResolutionTimer() const { return highResolutionTimer_; }
+  // What DWM's calls returned when the window opened ("" before).
+  std::string dwmProbe() const { return dwm_ ? dwm_->probe() : std::string(); }
+  bool dwmTimes() const { return dwm_ && dwm_->on(); }
   // The layout of the DIB the frames go out in: 8 bits a channel (what GDI
   // reports for every screen) or 10 (a 30-bit X visual under Wine, which GDI
   // reports as 8 but then puts without converting). openWindow picks it;
@@ -116,6 +126,9 @@ class Win32Backend : public Backend {
   // The screen as last presented, 32 bits a pixel, top row first.
   std::vector<uint32_t> copy_;
   int copyW_ = 0, copyH_ = 0;
+  uint64_t frames_ = 0;  // frames presented
+  int64_t presentedAt_ = 0;
+  std::unique_ptr<DwmClock> dwm_;
   bool tenBitDib_ = false;  // copy_ holds 10 bits a channel (2 low bits zero)
   // The window's icons; destroyed after the window (members go after the destructor's body).
   struct IconCloser {

@@ -2,6 +2,9 @@
 // asked for changes, and a repaint shows the last frame again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "toolkit/bitmap.h"
 #include "toolkit/win32/tests/win32_test_support.h"
 
@@ -100,6 +103,37 @@ TEST(Present, OnlyTheAreaChangesAndARepaintShowsTheLastFrame) {
   InvalidateRect(w.backend.window(), nullptr, TRUE);
   UpdateWindow(w.backend.window());
   EXPECT_EQ(Differences(ReadWindow(w.backend.window(), s.width, s.height), expected, all), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's time: DWM's display time where it gives one (composed), else
+// the counter once the frame was flushed (unsynced), never a time before the
+// frame was handed over or after the answer came. What DWM's calls returned
+// is printed: under Wine it reports no composition times.
+TEST(Present, EachFrameGetsATimeOfItsOwnKind) {
+  win32_test::OpenWindow w;
+  ASSERT_TRUE(w.open()) << w.error;
+  std::printf("DWM: %s; frame times %s\n", w.backend.dwmProbe().c_str(),
+              w.backend.dwmTimes() ? "composed" : "unsynced");
+  EXPECT_FALSE(w.backend.dwmProbe().empty());
+  tk::ScreenInfo s = w.backend.screen();
+  tk::Bitmap frame = Pattern(s.width, s.height);
+  for (int i = 0; i < 5; ++i) {
+    int64_t before = w.backend.counter();
+    w.backend.present(frame, tk::Rect{0, 0, 64, 64});
+    uint64_t number = w.backend.lastFrame();
+    EXPECT_EQ(number, static_cast<uint64_t>(i + 1));
+    std::optional<tk::FrameShown> shown;
+    int64_t giveUp = w.backend.counter() + w.backend.counterFrequency();
+    while (!(shown = w.backend.frameShown(number)) && w.backend.counter() < giveUp) ::Sleep(1);
+    ASSERT_TRUE(shown.has_value()) << "frame " << number << " never reported";
+    EXPECT_EQ(shown->timing, w.backend.dwmTimes() ? tk::FrameTiming::Composed : tk::FrameTiming::Unsynced);
+    EXPECT_GE(shown->counter, before);
+    EXPECT_LE(shown->counter, w.backend.counter() + 2 * w.backend.counterFrequency() / 50);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,348 @@
+#include "toolkit/sdl/x_present.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <xcb/composite.h>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/sdl/clock_map.h"
+#include "toolkit/sdl/sdl_surface.h"
+
+namespace tk {
+
+namespace {
+
+// A pixmap the server has not given back within this long will not be: the
+// frame goes to the other one rather than stalling the program.
+constexpr int kIdleWaitLimitMs = 100;
+
+struct ConnectionClose {
+  void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+struct FreeReply {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+  Reply<xcb_intern_atom_reply_t> r(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+  return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
+  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == id) return v.data;
+  return nullptr;
+}
+
+int BitsPerPixelFor(const xcb_setup_t* setup, uint8_t depth) {
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) return f.data->bits_per_pixel;
+  return 0;
+}
+
+class XPresentPresenter : public Presenter {
+ public:
+  XPresentPresenter(int width, int height) : width_(width), height_(height) {}
+  ~XPresentPresenter() override {
+    if (!conn_) return;
+    if (special_) xcb_unregister_for_special_event(conn_.get(), special_);
+    for (xcb_pixmap_t p : pixmaps_)
+      if (p) xcb_free_pixmap(conn_.get(), p);
+    if (gc_) xcb_free_gc(conn_.get(), gc_);
+    xcb_flush(conn_.get());
+  }
+
+  bool open(SDL_Window* w, std::string& why) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) {
+      why = "kein X-Fenster";
+      return false;
+    }
+    window_ = static_cast<xcb_window_t>(info.info.x11.window);
+    int screenNumber = 0;
+    conn_.reset(xcb_connect(DisplayString(info.info.x11.display), &screenNumber));
+    if (!conn_ || xcb_connection_has_error(conn_.get())) {
+      why = "keine zweite Verbindung zum X-Server";
+      return false;
+    }
+    xcb_connection_t* c = conn_.get();
+    // The display's times go onto the counter in nanoseconds (clock_map.h).
+    if (SDL_GetPerformanceFrequency() != 1000000000u) {
+      why = "der Zähler zählt nicht in Nanosekunden";
+      return false;
+    }
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
+    if (!ext || !ext->present) {
+      why = "der X-Server hat die Present-Erweiterung nicht";
+      return false;
+    }
+    Reply<xcb_present_query_version_reply_t> version(
+        xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 2), nullptr));
+    if (!version) {
+      why = "die Present-Erweiterung antwortet nicht";
+      return false;
+    }
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
+    if (!attributes || !geometry) {
+      why = "das Fenster ist nicht lesbar";
+      return false;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
+    depth_ = geometry->depth;
+    // The frames are written as 8 bits a channel in 32-bit pixels; a 30-bit
+    // screen keeps its own path. SDL may pick a DirectColor visual: it gives
+    // it a colormap of straight ramps, so its pixels read as true colour.
+    bool trueColour =
+        visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
+    if (!trueColour || depth_ != 24 || BitsPerPixelFor(setup, depth_) != 32) {
+      why = "das Fenster hat Farbtiefe " + std::to_string(depth_) + ", Present wird hier nur bei 24 Bit genutzt";
+      return false;
+    }
+    layout_ = PixelLayout{4,
+                          visual->red_mask,
+                          visual->green_mask,
+                          visual->blue_mask,
+                          0,
+                          setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST};
+    root_ = geometry->root;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s), --screenNumber)
+      if (s.data->root == root_) break;
+    screenNumber_ = std::max(screenNumber, 0);
+    std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber_);
+    compositorSelection_ = InternAtom(c, cm.c_str());
+
+    // Compositors that honour it show the window unredirected.
+    xcb_atom_t bypass = InternAtom(c, "_NET_WM_BYPASS_COMPOSITOR");
+    uint32_t one = 1;
+    if (bypass != XCB_ATOM_NONE)
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, bypass, XCB_ATOM_CARDINAL, 32, 1, &one);
+
+    for (xcb_pixmap_t& p : pixmaps_) {
+      p = xcb_generate_id(c);
+      xcb_create_pixmap(c, depth_, p, window_, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_));
+    }
+    gc_ = xcb_generate_id(c);
+    xcb_create_gc(c, gc_, pixmaps_[0], 0, nullptr);
+    uint32_t eventId = xcb_generate_id(c);
+    special_ = xcb_register_for_special_xge(c, &xcb_present_id, eventId, nullptr);
+    xcb_void_cookie_t selected = xcb_present_select_input_checked(
+        c, eventId, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
+    if (Reply<xcb_generic_error_t> error{xcb_request_check(c, selected)}) {
+      why = "die Present-Ereignisse des Fensters sind nicht wählbar";
+      return false;
+    }
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    // A whole frame in as few requests as the server takes.
+    uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c)) * 4;
+    rowsPerRequest_ = static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
+    stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
+    offset_ = MeasureMonotonicMinusCounter();
+    const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
+    if (composite && composite->present) {
+      Reply<xcb_composite_query_version_reply_t> v(
+          xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+      composite_ = v && (v->major_version > 0 || v->minor_version >= 2);
+    }
+    compositorOwned_ = compositorRunning();
+    compositorAskedAt_ = static_cast<int64_t>(SDL_GetPerformanceCounter());
+    return true;
+  }
+
+  void present(const Bitmap& frame, Rect area) override {
+    Rect r = CopyToPixels(frame, area, pixels_.data(), width_ * 4, width_, height_, layout_);
+    if (r.empty() || broken()) return;
+    for (Rect& s : stale_) s = s.empty() ? r : s.unite(r);
+    send();
+  }
+
+  void refresh() override {
+    if (broken()) return;
+    stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
+    send();
+  }
+
+  const char* name() const override { return "X Present"; }
+
+  std::string untied() const override {
+    if (!compositorOwned_) return {};
+    return "ein Compositor besitzt _NET_WM_CM_S" + std::to_string(screenNumber_) +
+           " und leitet das Fenster um: das Bild wird in ein Fenster kopiert, das er später zeigt";
+  }
+
+  uint64_t lastFrame() override { return ledger_.lastRequested(); }
+
+  std::optional<FrameShown> frameShown(uint64_t frame) override {
+    takeEvents();
+    auto shown = ledger_.shownAt(frame);
+    // A connection gone (the X server ended) reports nothing more.
+    if (!shown && broken()) return FrameShown{static_cast<int64_t>(SDL_GetPerformanceCounter()), FrameTiming::Unsynced};
+    return shown;
+  }
+
+  int64_t nextFrameReport() override {
+    // The report comes over the presenter's own connection, which a wait on
+    // SDL's queue does not watch: look again soon while a frame is on its way.
+    if (!ledger_.pending()) return INT64_MAX;
+    return static_cast<int64_t>(SDL_GetPerformanceCounter()) + 200000;
+  }
+
+  const FrameLedger* ledger() const override { return &ledger_; }
+
+ private:
+  bool broken() const { return !conn_ || xcb_connection_has_error(conn_.get()); }
+
+  // Whether a compositor shows the window from a copy: one owns the
+  // screen's _NET_WM_CM_Sn selection and keeps the window's top-level
+  // (the window, or the frame a window manager put it in) redirected. One
+  // that honours _NET_WM_BYPASS_COMPOSITOR unredirects it: Composite then
+  // has no pixmap to name for it.
+  bool compositorRunning() {
+    if (compositorSelection_ == XCB_ATOM_NONE) return false;
+    xcb_connection_t* c = conn_.get();
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return false;
+    if (!composite_) return true;
+    xcb_window_t top = window_;
+    for (int depth = 0; depth < 16; ++depth) {
+      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+      if (!tree || tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) break;
+      top = tree->parent;
+    }
+    xcb_pixmap_t named = xcb_generate_id(c);
+    Reply<xcb_generic_error_t> error{xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, named))};
+    if (error) return false;
+    xcb_free_pixmap(c, named);
+    return true;
+  }
+
+  // Takes every Present event that has arrived, without waiting.
+  void takeEvents() {
+    if (broken()) return;
+    xcb_flush(conn_.get());
+    while (xcb_generic_event_t* e = xcb_poll_for_special_event(conn_.get(), special_)) {
+      handle(reinterpret_cast<xcb_present_generic_event_t*>(e));
+      std::free(e);
+    }
+  }
+
+  void handle(const xcb_present_generic_event_t* e) {
+    if (e->evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY) {
+      auto* idle = reinterpret_cast<const xcb_present_idle_notify_event_t*>(e);
+      for (size_t i = 0; i < pixmaps_.size(); ++i)
+        if (pixmaps_[i] == idle->pixmap) busy_[i] = false;
+      return;
+    }
+    if (e->evtype != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return;
+    auto* done = reinterpret_cast<const xcb_present_complete_notify_event_t*>(e);
+    if (done->kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP) return;
+    if (done->mode == XCB_PRESENT_COMPLETE_MODE_SKIP) {
+      ledger_.skipped(done->serial, done->msc);
+      return;
+    }
+    // The mapping is taken afresh at each report: the two clocks drift apart
+    // by up to half a millisecond a second while time is being slewed.
+    offset_ = MeasureMonotonicMinusCounter();
+    FrameTiming timing = FrameTiming::Flip;
+    if (done->mode != XCB_PRESENT_COMPLETE_MODE_FLIP && compositorOwned_) timing = FrameTiming::Copy;
+    ledger_.shown(done->serial, FrameShown{UstToCounter(done->ust, offset_), timing}, done->msc);
+  }
+
+  // Waits until pixmap i is idle, taking events meanwhile; false when the
+  // server does not give it back in time.
+  bool awaitIdle(size_t i) {
+    takeEvents();
+    int waited = 0;
+    while (busy_[i] && !broken() && waited < kIdleWaitLimitMs) {
+      pollfd fd{xcb_get_file_descriptor(conn_.get()), POLLIN, 0};
+      poll(&fd, 1, 1);
+      ++waited;
+      takeEvents();
+    }
+    return !busy_[i];
+  }
+
+  void send() {
+    xcb_connection_t* c = conn_.get();
+    size_t i = next_;
+    if (!awaitIdle(i)) {
+      // Given up on: the other pixmap, if it is free, or this one anyway.
+      if (!busy_[1 - i]) i = 1 - i;
+    }
+    next_ = 1 - i;
+    Rect& s = stale_[i];
+    // Whole rows, so the band is one run of the frame's pixels.
+    for (int top = s.Top; top < s.Bottom; top += rowsPerRequest_) {
+      int rows = std::min(rowsPerRequest_, s.Bottom - top);
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmaps_[i], gc_, static_cast<uint16_t>(width_),
+                    static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, depth_,
+                    static_cast<uint32_t>(rows) * static_cast<uint32_t>(width_) * 4,
+                    pixels_.data() + static_cast<size_t>(top) * width_ * 4);
+    }
+    s = Rect{};
+    uint64_t frame = ledger_.request();
+    // Next MSC: no earlier target, and a divisor of 1 shows it at the first
+    // vertical blank after the request.
+    xcb_present_pixmap(c, window_, pixmaps_[i], static_cast<uint32_t>(frame), XCB_NONE, XCB_NONE, 0, 0, XCB_NONE,
+                       XCB_NONE, XCB_NONE, XCB_PRESENT_OPTION_NONE, 0, 1, 0, 0, nullptr);
+    busy_[i] = true;
+    xcb_flush(c);
+    // A compositor may start or end while the program runs; asking costs a
+    // round trip, so not at every frame of a fade.
+    int64_t now = static_cast<int64_t>(SDL_GetPerformanceCounter());
+    if (now - compositorAskedAt_ > kCompositorAskNs) {
+      compositorOwned_ = compositorRunning();
+      compositorAskedAt_ = now;
+    }
+  }
+
+  int width_, height_;
+  std::unique_ptr<xcb_connection_t, ConnectionClose> conn_;
+  xcb_window_t window_ = 0;
+  xcb_window_t root_ = 0;
+  uint8_t depth_ = 0;
+  PixelLayout layout_;
+  xcb_special_event_t* special_ = nullptr;
+  std::array<xcb_pixmap_t, 2> pixmaps_{};
+  std::array<bool, 2> busy_{};
+  std::array<Rect, 2> stale_{};  // where each pixmap differs from the frame
+  size_t next_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::vector<uint8_t> pixels_;  // the whole frame in the window's format
+  int rowsPerRequest_ = 1;
+  xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
+  bool compositorOwned_ = false;
+  bool composite_ = false;  // the server's Composite can name a window's pixmap
+  int screenNumber_ = 0;
+  static constexpr int64_t kCompositorAskNs = 250000000;
+  int64_t compositorAskedAt_ = 0;
+  int64_t offset_ = 0;
+  FrameLedger ledger_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeXPresentPresenter(SDL_Window* window, int width, int height, std::string& why) {
+  auto presenter = std::make_unique<XPresentPresenter>(width, height);
+  if (!presenter->open(window, why)) return nullptr;
+  return presenter;
+}
+
+}  // namespace tk
