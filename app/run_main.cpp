@@ -29,15 +29,14 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
 
   // Real-time priority comes first, also in a copy that ends at the next steps.
   tk::raiseToRealtimePriority();
-  std::string error;
-  std::unique_ptr<tk::Backend> backend = startBackend(error);
+  tk::Result<std::unique_ptr<tk::Backend>> backend = startBackend();
   if (!backend) {
     // No screen can be read, so the machine checks would only report a
     // wrong reason: say what failed.
-    tk::ShowNotice(tk::Notice::Failure, error);
+    tk::ShowNotice(tk::Notice::Failure, backend.error().what());
     return 1;
   }
-  int code = RunProgram(*backend, record.get());
+  int code = RunProgram(*backend.value(), record.get());
   if (record) {
     record->finish();
     if (!record->lastError().empty())

@@ -48,12 +48,12 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   int64_t CounterFrequency = 0;
   if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     tk::ShowMessage(*refusal);
-  } else if (backend.executablePath().empty()) {
+  } else if (tk::Result<std::string> ownPath = backend.executablePath(); !ownPath) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
     tk::ShowNotice(tk::Notice::Failure,
                    "der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden (" +
-                       backend.executablePathError() + ")");
+                       std::string(ownPath.error().what()) + ")");
     return 1;
   } else {
     app.Title = "Ampelwache";

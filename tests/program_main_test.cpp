@@ -31,13 +31,10 @@ MainRun RunWith(const std::vector<std::string>& args, bool backendStarts = true)
   MainRun run;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  run.code = RunMain(args, [&](std::string& error) -> std::unique_ptr<tk::Backend> {
+  run.code = RunMain(args, [&]() -> tk::Result<std::unique_ptr<tk::Backend>> {
     run.backendStarted = true;
-    if (!backendStarts) {
-      error = "the test's backend did not start";
-      return nullptr;
-    }
-    return std::make_unique<tk::HeadlessBackend>(tk::ScreenInfo{1024, 768, 16});
+    if (!backendStarts) return tk::Error("the test's backend did not start");
+    return std::unique_ptr<tk::Backend>(std::make_unique<tk::HeadlessBackend>(tk::ScreenInfo{1024, 768, 16}));
   });
   run.out = testing::internal::GetCapturedStdout();
   run.err = testing::internal::GetCapturedStderr();

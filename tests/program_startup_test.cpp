@@ -234,13 +234,17 @@ TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
 
 TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
   tk::HeadlessBackend backend({1024, 768, 32});
-  backend.setExecutablePath("");
+  backend.setExecutablePathFails("GetModuleFileNameA ist mit Fehler 5 gescheitert");
   backend.setStopAt(5000);
   testing::internal::CaptureStderr();
   int rc = RunProgram(backend);
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
-  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar"), std::string::npos) << "stderr: " << text;
+  // The backend's reason reaches the message, whatever was asked before.
+  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden "
+                      "(GetModuleFileNameA ist mit Fehler 5 gescheitert)"),
+            std::string::npos)
+      << "stderr: " << text;
   EXPECT_FALSE(backend.windowOpen());
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";

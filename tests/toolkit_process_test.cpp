@@ -163,12 +163,14 @@ TEST_P(ExecutableLink, ReadsTheWholePathOrSaysWhyNot) {
     std::memcpy(buf, c.target.data(), n);
     return static_cast<ssize_t>(n);
   };
-  tk::ExecutablePath got = tk::ReadExecutablePath(readLink, [&](const std::string&) { return c.namesRunningFile; });
-  EXPECT_EQ(got.path, c.path);
+  tk::Result<std::string> got =
+      tk::ReadExecutablePath(readLink, [&](const std::string&) { return c.namesRunningFile; });
   if (c.path.empty()) {
-    EXPECT_NE(got.error.find(c.errorHas), std::string::npos) << got.error;
+    ASSERT_FALSE(got) << got.value();
+    EXPECT_NE(std::string(got.error().what()).find(c.errorHas), std::string::npos) << got.error().what();
   } else {
-    EXPECT_EQ(got.error, "");
+    ASSERT_TRUE(got) << got.error().what();
+    EXPECT_EQ(got.value(), c.path);
   }
   EXPECT_LT(calls, 20u);
 }
@@ -193,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExecutableLink, ThisProcessNamesItsOwnFile) {
-  tk::ExecutablePath got = tk::ReadExecutablePath();
-  ASSERT_EQ(got.error, "");
+  tk::Result<std::string> got = tk::ReadExecutablePath();
+  ASSERT_TRUE(got) << got.error().what();
   struct stat named{}, running{};
-  ASSERT_EQ(stat(got.path.c_str(), &named), 0) << got.path;
+  ASSERT_EQ(stat(got->c_str(), &named), 0) << got.value();
   ASSERT_EQ(stat("/proc/self/exe", &running), 0);
   EXPECT_EQ(named.st_ino, running.st_ino);
   EXPECT_EQ(named.st_dev, running.st_dev);

@@ -47,9 +47,8 @@ int64_t Application::msToTicks(int64_t ms) const {
 bool Application::Run() {
   Form* main = MainForm();
   if (main) {
-    std::string error;
-    if (!backend_->openWindow(Title, error)) {
-      lastError_ = error;
+    if (Result<void> opened = backend_->openWindow(Title); !opened) {
+      lastError_ = opened.error().what();
       return false;
     }
     windowOpen_ = true;

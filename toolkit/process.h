@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/result.h"
+
 namespace tk {
 
 // Asks for the highest real-time priority the user may have for the main
@@ -66,22 +68,15 @@ std::vector<std::string> CommandLineArguments();
 #endif
 
 #ifndef _WIN32
-// How the path of the running executable reads: the path, or why it cannot
-// be had (path empty, error set).
-struct ExecutablePath {
-  std::string path;
-  std::string error;
-};
-
-// Reads the link to the running executable through readLink (readlink(2) of
-// that link into a buffer of the given size), growing the buffer until the
-// whole path fits. A link the kernel marks " (deleted)" names no file: the
+// The path of the running executable, or why it cannot be had: reads the
+// link to it through readLink (readlink(2) of that link into a buffer of the
+// given size), growing the buffer until the whole path fits. A link the kernel marks " (deleted)" names no file: the
 // program file was removed or replaced while running; isRunningFile tells a
 // file truly named so from that mark.
-ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
-                                  const std::function<bool(const std::string&)>& isRunningFile);
+Result<std::string> ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
+                                       const std::function<bool(const std::string&)>& isRunningFile);
 // The same for this process (/proc/self/exe).
-ExecutablePath ReadExecutablePath();
+Result<std::string> ReadExecutablePath();
 #endif
 
 }  // namespace tk

@@ -122,30 +122,30 @@ void InstanceGuard::release() {
 // ---------------------------------------------------------------------------
 // The executable's own path
 
-ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
-                                  const std::function<bool(const std::string&)>& isRunningFile) {
+Result<std::string> ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
+                                       const std::function<bool(const std::string&)>& isRunningFile) {
   static constexpr std::string_view kDeleted = " (deleted)";
   std::vector<char> buf(256);
   for (;;) {
     errno = 0;
     ssize_t n = readLink(buf.data(), buf.size());
-    if (n < 0) return {{}, std::string("der Verweis ist nicht lesbar: ") + std::strerror(errno)};
-    if (n == 0) return {{}, "der Verweis ist leer"};
+    if (n < 0) return Error("der Verweis ist nicht lesbar", errno);
+    if (n == 0) return Error("der Verweis ist leer");
     // readlink cuts silently at the buffer's end: a full buffer may be a
     // cut path, so read again with room to spare.
     if (static_cast<size_t>(n) >= buf.size()) {
-      if (buf.size() >= (size_t{1} << 24)) return {{}, "der Pfad ist länger als 16 MiB"};
+      if (buf.size() >= (size_t{1} << 24)) return Error("der Pfad ist länger als 16 MiB");
       buf.resize(buf.size() * 2);
       continue;
     }
     std::string path(buf.data(), static_cast<size_t>(n));
     if (path.size() > kDeleted.size() && path.ends_with(kDeleted) && !isRunningFile(path))
-      return {{}, "die Programmdatei wurde während des Laufs gelöscht oder ersetzt: " + path};
-    return {path, {}};
+      return Error("die Programmdatei wurde während des Laufs gelöscht oder ersetzt: " + path);
+    return path;
   }
 }
 
-ExecutablePath ReadExecutablePath() {
+Result<std::string> ReadExecutablePath() {
   constexpr const char* kLink = "/proc/self/exe";
   auto readLink = [&](char* buf, size_t size) { return ::readlink(kLink, buf, size); };
   auto isRunningFile = [&](const std::string& path) {
@@ -153,8 +153,8 @@ ExecutablePath ReadExecutablePath() {
     return ::stat(path.c_str(), &named) == 0 && ::stat(kLink, &running) == 0 && named.st_dev == running.st_dev &&
            named.st_ino == running.st_ino;
   };
-  ExecutablePath result = ReadExecutablePath(readLink, isRunningFile);
-  if (!result.error.empty()) result.error = std::string(kLink) + ": " + result.error;
+  Result<std::string> result = ReadExecutablePath(readLink, isRunningFile);
+  if (!result) return Error(std::string(kLink) + ": " + result.error().what());
   return result;
 }
 

@@ -30,8 +30,9 @@ void SdlBackend::displayLost() {
   displayLost_ = true;
   if (displayLostHandler_) displayLostHandler_();  // ends the process
   // No application took the end: say it as a message box would, and end.
-  std::string path = executablePath();
-  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren\n", path.substr(path.find_last_of('/') + 1).c_str());
+  Result<std::string> path = executablePath();
+  std::string name = path ? path->substr(path->find_last_of('/') + 1) : std::string();
+  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren\n", name.c_str());
   std::_Exit(1);
 }
 
