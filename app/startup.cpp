@@ -36,12 +36,14 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::Application app(backend);
   app.ProcessMessages();
 
-  tk::InstanceGuard guard(kInstanceName);
-  if (!guard.created()) {
+  tk::Result<tk::InstanceGuard> claimed = tk::InstanceGuard::claim(kInstanceName);
+  if (!claimed) {
     // Without a claim a second copy could run: refuse, and say why.
-    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" + guard.error() + ")");
+    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" +
+                                            std::string(claimed.error().what()) + ")");
     return 1;
   }
+  tk::InstanceGuard& guard = claimed.value();
   // Another copy holds the claim: end at once and silently, touching nothing.
   if (!guard.acquired()) return 0;
 

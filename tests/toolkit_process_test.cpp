@@ -85,18 +85,18 @@ TEST_F(RuntimeDirEnv, TwoRuntimeFoldersOnOneDisplayAreOneClaim) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");
   setenv("XDG_RUNTIME_DIR", (dir_ / "a").c_str(), 1);
-  tk::InstanceGuard first(name, display);
-  ASSERT_TRUE(first.acquired()) << first.error();
+  tk::Result<tk::InstanceGuard> first = tk::InstanceGuard::claim(name, display);
+  ASSERT_TRUE(first && first->acquired());
   setenv("XDG_RUNTIME_DIR", (dir_ / "b").c_str(), 1);
-  tk::InstanceGuard second(name, display);
-  EXPECT_TRUE(second.created()) << second.error();
-  EXPECT_FALSE(second.acquired()) << "a second copy under another runtime folder was let run";
+  tk::Result<tk::InstanceGuard> second = tk::InstanceGuard::claim(name, display);
+  ASSERT_TRUE(second) << second.error().what();
+  EXPECT_FALSE(second->acquired()) << "a second copy under another runtime folder was let run";
   // Another display is another claim.
-  tk::InstanceGuard elsewhere(name, ":43");
-  EXPECT_TRUE(elsewhere.acquired()) << elsewhere.error();
-  first.release();
-  tk::InstanceGuard after(name, display);
-  EXPECT_TRUE(after.acquired()) << "the claim was not given back";
+  tk::Result<tk::InstanceGuard> elsewhere = tk::InstanceGuard::claim(name, ":43");
+  EXPECT_TRUE(elsewhere && elsewhere->acquired());
+  first->release();
+  tk::Result<tk::InstanceGuard> after = tk::InstanceGuard::claim(name, display);
+  EXPECT_TRUE(after->acquired()) << "the claim was not given back";
 }
 
 TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
@@ -106,9 +106,9 @@ TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
   for (std::string value :
        {(dir_ / "locked").string(), std::string("/proc"), std::string("/no/such/directory"), std::string()}) {
     setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
-    tk::InstanceGuard guard(OwnName("rundir-value"), ":42");
-    EXPECT_TRUE(guard.created()) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error();
-    EXPECT_TRUE(guard.acquired()) << "XDG_RUNTIME_DIR=" << value;
+    tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(OwnName("rundir-value"), ":42");
+    ASSERT_TRUE(guard) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error().what();
+    EXPECT_TRUE(guard->acquired()) << "XDG_RUNTIME_DIR=" << value;
   }
 }
 
@@ -120,8 +120,8 @@ TEST(InstanceGuard, WithoutAFileDescriptorLeftItSaysWhyItFailed) {
   if (child == 0) {
     rlimit none{0, 0};
     setrlimit(RLIMIT_NOFILE, &none);  // no new descriptor, so no socket
-    tk::InstanceGuard guard(OwnName("no-fd"), ":42");
-    std::string report = (guard.created() ? "created" : "failed") + std::string(":") + guard.error();
+    tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(OwnName("no-fd"), ":42");
+    std::string report = guard ? std::string("created:") : "failed:" + std::string(guard.error().what());
     (void)!write(out[1], report.data(), report.size());
     _exit(0);
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/result.h"
@@ -25,16 +26,16 @@ void raiseToRealtimePriority();
 // never blocks the next start.
 class InstanceGuard {
  public:
+  // Tries the claim: a guard that holds it, or one that found it held by
+  // another copy (acquired() false); fails where no claim could be tried.
   // Keyed by the display DISPLAY names.
-  explicit InstanceGuard(const std::string& name);
-  InstanceGuard(const std::string& name, std::string_view display);
-  InstanceGuard(const InstanceGuard&) = delete;
-  InstanceGuard& operator=(const InstanceGuard&) = delete;
+  static Result<InstanceGuard> claim(const std::string& name);
+  static Result<InstanceGuard> claim(const std::string& name, std::string_view display);
+  InstanceGuard(InstanceGuard&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  InstanceGuard& operator=(InstanceGuard&&) = delete;
   ~InstanceGuard();  // gives the claim back
 
-  bool created() const { return created_; }  // false: no claim could be tried (see error())
   bool acquired() const { return fd_ >= 0; }
-  const std::string& error() const { return error_; }
   void release();
 
 #ifndef _WIN32
@@ -47,9 +48,8 @@ class InstanceGuard {
 #endif
 
  private:
-  int fd_ = -1;
-  bool created_ = false;
-  std::string error_;
+  explicit InstanceGuard(int fd) : fd_(fd) {}
+  int fd_ = -1;  // the claim held, -1 for none
 };
 
 // How the program tells its user something before its window is up: the

@@ -80,36 +80,23 @@ std::string InstanceGuard::key(const std::string& name, uid_t uid, std::string_v
   return head + shown;
 }
 
-InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, DisplayFromEnvironment()) {}
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name) { return claim(name, DisplayFromEnvironment()); }
 
-InstanceGuard::InstanceGuard(const std::string& name, std::string_view display) {
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name, std::string_view display) {
   std::string k = key(name, getuid(), display);
-  if (k.size() > kLongestKey) {
-    error_ = "der Name der Sperre \"" + k + "\" ist zu lang für einen Socket-Namen";
-    return;
-  }
+  if (k.size() > kLongestKey) return Error("der Name der Sperre \"" + k + "\" ist zu lang für einen Socket-Namen");
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error_ = std::string("kein Socket für die Sperre: ") + std::strerror(errno);
-    return;
-  }
+  if (fd < 0) return Error("kein Socket für die Sperre", errno);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   // An abstract name: sun_path starts with a NUL and has no file behind it.
   std::memcpy(addr.sun_path + 1, k.data(), k.size());
   socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + k.size());
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) {
-    created_ = true;
-    fd_ = fd;
-    return;
-  }
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) return InstanceGuard(fd);
   int err = errno;
   ::close(fd);
-  if (err == EADDRINUSE) {
-    created_ = true;  // another copy holds it
-    return;
-  }
-  error_ = "die Sperre \"" + k + "\" lässt sich nicht setzen: " + std::strerror(err);
+  if (err == EADDRINUSE) return InstanceGuard(-1);  // another copy holds it
+  return Error("die Sperre \"" + k + "\" lässt sich nicht setzen", err);
 }
 
 InstanceGuard::~InstanceGuard() { release(); }
