@@ -19,12 +19,13 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
   }
   std::unique_ptr<TrialRecord> record;
   if (!options.recordPath.empty()) {
-    std::string error;
-    record = TrialRecord::open(options.recordPath, error);
-    if (!record) {
-      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung kann nicht geschrieben werden: " + error);
+    tk::Result<std::unique_ptr<TrialRecord>> opened = TrialRecord::open(options.recordPath);
+    if (!opened) {
+      tk::ShowNotice(tk::Notice::Failure,
+                     "die Aufzeichnung kann nicht geschrieben werden: " + std::string(opened.error().what()));
       return 2;
     }
+    record = std::move(opened).value();
   }
 
   // Real-time priority comes first, also in a copy that ends at the next steps.
@@ -38,9 +39,9 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
   }
   int code = RunProgram(*backend.value(), record.get());
   if (record) {
-    record->finish();
-    if (!record->lastError().empty())
-      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung ist unvollständig: " + record->lastError());
+    if (tk::Result<void> finished = record->finish(); !finished)
+      tk::ShowNotice(tk::Notice::Failure,
+                     "die Aufzeichnung ist unvollständig: " + std::string(finished.error().what()));
   }
   return code;
 }

@@ -46,27 +46,25 @@ std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, st
   return line;
 }
 
-std::unique_ptr<TrialRecord> TrialRecord::open(const std::string& path, std::string& error) {
+namespace {
+tk::Error Naming(const std::string& path, const tk::Error& why) { return tk::Error(path + ": " + why.what()); }
+}  // namespace
+
+tk::Result<std::unique_ptr<TrialRecord>> TrialRecord::open(const std::string& path) {
   std::string head;
-  std::string why;
-  auto file = tk::AppendFile::open(path, kRecordHeader.size() + 2, head, why);
-  if (!file) {
-    error = path + ": " + why;
-    return nullptr;
-  }
+  auto opened = tk::AppendFile::open(path, kRecordHeader.size() + 2, head);
+  if (!opened) return Naming(path, opened.error());
+  std::unique_ptr<tk::AppendFile> file = std::move(opened).value();
   std::string headerLine = std::string(kRecordHeader) + "\r\n";
   if (head.empty()) {
-    if (!file->append(headerLine, why)) {
-      error = path + ": " + why;
-      return nullptr;
-    }
+    if (auto written = file->append(headerLine); !written) return Naming(path, written.error());
   } else if (head != headerLine) {
-    error = path + ": keine Aufzeichnung von Versuchen (die erste Zeile ist nicht die Kopfzeile einer Aufzeichnung); sie bleibt, wie sie ist";
-    return nullptr;
-  } else if (!file->endsAtLine() && !file->append("\r\n", why)) {
+    return tk::Error(path +
+                     ": keine Aufzeichnung von Versuchen (die erste Zeile ist nicht die Kopfzeile einer Aufzeichnung); "
+                     "sie bleibt, wie sie ist");
+  } else if (!file->endsAtLine()) {
     // A line someone else left open would run into the first new one.
-    error = path + ": " + why;
-    return nullptr;
+    if (auto written = file->append("\r\n"); !written) return Naming(path, written.error());
   }
   return std::make_unique<TrialRecord>(std::move(file));
 }
@@ -76,11 +74,13 @@ void TrialRecord::trialDecided(const DecidedTrial& trial) {
   std::string line = RecordLine(trial, tk::localTimestamp(std::chrono::system_clock::now()),
                                 tk::localTimestamp(runStartedAt_), trials_);
   line += "\r\n";
-  std::string why;
-  if (!file_->append(line, why) && lastError_.empty()) lastError_ = file_->path() + ": " + why;
+  if (auto written = file_->append(line); !written && !firstError_)
+    firstError_ = Naming(file_->path(), written.error());
 }
 
-void TrialRecord::finish() {
-  std::string why;
-  if (!file_->sync(why) && lastError_.empty()) lastError_ = file_->path() + ": " + why;
+tk::Result<void> TrialRecord::finish() {
+  tk::Result<void> synced = file_->sync();
+  if (firstError_) return *firstError_;
+  if (!synced) return Naming(file_->path(), synced.error());
+  return {};
 }

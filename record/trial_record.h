@@ -29,22 +29,23 @@ std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, st
 
 class TrialRecord : public TrialReport {
  public:
-  // Opens or creates the record; nothing and the reason (naming the file)
-  // when it cannot be written or is not such a record.
-  static std::unique_ptr<TrialRecord> open(const std::string& path, std::string& error);
+  // Opens or creates the record; fails, naming the file, when it cannot be
+  // written or is not such a record.
+  static tk::Result<std::unique_ptr<TrialRecord>> open(const std::string& path);
 
   explicit TrialRecord(std::unique_ptr<tk::AppendFile> file)
       : file_(std::move(file)), runStartedAt_(std::chrono::system_clock::now()) {}
 
   void trialDecided(const DecidedTrial& trial) override;
-  // Puts every line on the disk; the record's end of a run.
-  void finish();
-  // The first write error met, if any ("" for none).
-  const std::string& lastError() const { return lastError_; }
+  // Puts every line on the disk; the record's end of a run. Fails with the
+  // first write error met during the run, else with that of the sync.
+  tk::Result<void> finish();
 
  private:
   std::unique_ptr<tk::AppendFile> file_;
   std::chrono::system_clock::time_point runStartedAt_;
   unsigned trials_ = 0;
-  std::string lastError_;
+  // A trial's line is written where no caller waits for an answer: its
+  // error waits here for finish.
+  std::optional<tk::Error> firstError_;
 };
