@@ -72,6 +72,7 @@ TEST_P(MainOptions, EndBeforeTheBackendStarts) {
   if (c.onStderr.empty()) {
     EXPECT_EQ(run.err, "");
   } else {
+    EXPECT_EQ(run.err.rfind("Ampelwache: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.onStderr), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(kUsage), std::string::npos) << "a refusal shows how to call the program: " << run.err;
   }
@@ -88,7 +89,7 @@ TEST_F(MainTest, RecordThatCannotBeWrittenEndsBeforeTheBackendStarts) {
   MainRun run = RunWith({"--record", path});
   EXPECT_EQ(run.code, 2);
   EXPECT_FALSE(run.backendStarted);
-  EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("Ampelwache: die Aufzeichnung kann nicht geschrieben werden: " + path, 0), 0u) << run.err;
 }
 
 TEST_F(MainTest, BackendThatDoesNotStartEndsWithItsReason) {
@@ -96,7 +97,8 @@ TEST_F(MainTest, BackendThatDoesNotStartEndsWithItsReason) {
   MainRun run = RunWith({"--record", path}, false);
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.backendStarted);
-  EXPECT_NE(run.err.find("the test's backend did not start"), std::string::npos) << run.err;
+  // One line, under the program's name whatever the executable is called.
+  EXPECT_EQ(run.err, "Ampelwache: the test's backend did not start\n");
 }
 
 TEST_F(MainTest, ProgramRunsOnTheStartedBackendWithTheRecordOpen) {

@@ -228,7 +228,8 @@ TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0) << "a start without the claim must not look like a normal end";
-  EXPECT_NE(text.find("die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden"), std::string::npos) << "stderr: " << text;
+  EXPECT_EQ(text.rfind("Ampelwache: die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (", 0), 0u)
+      << "stderr: " << text;
   EXPECT_FALSE(std::filesystem::exists(dir / "Ampelwache.ini"));
 }
 
@@ -241,10 +242,9 @@ TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
   // The backend's reason reaches the message, whatever was asked before.
-  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden "
-                      "(GetModuleFileNameA ist mit Fehler 5 gescheitert)"),
-            std::string::npos)
-      << "stderr: " << text;
+  EXPECT_EQ(text,
+            "Ampelwache: der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden "
+            "(GetModuleFileNameA ist mit Fehler 5 gescheitert)\n");
   EXPECT_FALSE(backend.windowOpen());
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "toolkit/control.h"
+#include "toolkit/error_line.h"
 #include "toolkit/timer.h"
 
 namespace tk {
@@ -107,8 +108,7 @@ void Application::EndForLostDisplay() {
   quitPosted_ = true;
   windowOpen_ = false;  // nothing is painted any more
   destroyForms();
-  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n",
-               Title.empty() ? "program" : Title.c_str());
+  WriteErrorLine("die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet");
   std::fflush(nullptr);
   std::_Exit(kDisplayLostExitCode);
 }
@@ -119,8 +119,7 @@ void Application::ShowException(const std::exception& e) {
   } catch (const std::exception& failed) {
     // The error display itself failed: the error still reaches a person, on
     // the standard error stream.
-    std::fprintf(stderr, "%s: %s (das Meldungsfenster ist gescheitert: %s)\n", Title.empty() ? "program" : Title.c_str(),
-                 e.what(), failed.what());
+    WriteErrorLine(std::string(e.what()) + " (das Meldungsfenster ist gescheitert: " + failed.what() + ")");
   }
 }
 

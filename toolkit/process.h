@@ -54,9 +54,10 @@ class InstanceGuard {
 
 // How the program tells its user something before its window is up: the
 // options' usage, a refused option, a start that failed. On Linux on
-// standard output (information) or standard error (a failure, after the
-// program file's name); on Windows, where a program with a window has
-// neither, in a message box titled with that name. text is UTF-8.
+// standard output (information) or standard error (a failure, as a line of
+// WriteErrorLine: error_line.h); on Windows, where a program with a window has
+// neither, in a message box titled with the program file's name. text is
+// UTF-8.
 enum class Notice { Information, Failure };
 void ShowNotice(Notice kind, std::string_view text);
 

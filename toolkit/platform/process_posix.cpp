@@ -1,5 +1,3 @@
-#include "toolkit/process.h"
-
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "toolkit/error_line.h"
+#include "toolkit/process.h"
 
 namespace tk {
 
@@ -154,8 +155,7 @@ void ShowNotice(Notice kind, std::string_view text) {
     std::fflush(stdout);
     return;
   }
-  // The name it was started by, as a shell's own messages name a command.
-  std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(text.size()), text.data());
+  WriteErrorLine(text);
 }
 
 }  // namespace tk

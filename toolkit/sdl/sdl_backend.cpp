@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/error_line.h"
 #include "toolkit/sdl/os_version.h"
 #include "toolkit/sdl/sdl_message_box.h"
 #include "toolkit/sdl/x11_screen.h"
@@ -156,7 +157,7 @@ void SdlBackend::messageBox(std::string_view text) {
   Result<std::string> path = executablePath();
   std::string title = path ? path->substr(path->find_last_of('/') + 1) : std::string();
   if (displayLost_) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), cp1252ToUtf8(text).c_str());
+    WriteErrorLine(cp1252ToUtf8(text));
     return;
   }
   bool quit = false;
@@ -169,8 +170,7 @@ void SdlBackend::messageBox(std::string_view text) {
     SdlMessageBox box(text_, title, text, window_);
     if (!box.shown()) {
       std::string utf8 = cp1252ToUtf8(text);
-      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0) WriteErrorLine(utf8);
       return;
     }
     // Modal: the keys are the box's; the board below still gets its window
