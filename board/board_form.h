@@ -3,7 +3,8 @@
 //
 // One class in three files:
 //   board_form.cpp - the form: its controls, the screen and its phases
-//   trials.cpp     - the reaction trial controller (pedals, lamps, timing, scores)
+//   trials.cpp     - the reaction trial controller (pedals, timers, stamps); the
+//                    rules it follows are in trial_rules.h
 //   keyboard.cpp   - the keyboard: Escape, the best list on B, the nickname entry
 //
 // Names: the model, the controls and the handlers keep the names the program

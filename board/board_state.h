@@ -1,6 +1,6 @@
 // BoardState: the board's state as one plain value, with no widget in it.
 // The trial controller, the phases and the entry decide from it and change
-// it; TForm1 shows it (ShowState). The start values below are those of a
+// it; TForm1 shows it (ShowState, before anything is painted). The start values below are those of a
 // fresh program and are written nowhere else.
 #pragma once
 
@@ -30,6 +30,11 @@ struct BoardState {
   int64_t OnsetStamp = 0;
   int64_t LeftReleaseStamp = 0;
   int64_t RightReleaseStamp = 0;
+  // For the trial's report: when it was armed, which pedals' release decided
+  // it (1 left, 2 right, 3 both) and the counter at that release.
+  int64_t ArmStamp = 0;
+  uint8_t ReleasedPedals = 0;
+  int64_t ReleaseStamp = 0;
   int32_t BoardLeft = 0;  // the screen position of the 701 x 385 board area
   int32_t BoardTop = 0;
   uint8_t EntryCount = 0;  // typed positions of the entry, 0 .. 10

@@ -18,13 +18,18 @@ enum class TrialOutcome {
 };
 
 struct DecidedTrial {
-  std::string nickname;              // as registered, Windows-1252
-  uint8_t pattern = 0;               // LampPattern, 1 .. 7
-  uint32_t waitMs = 0;               // the random wait drawn for the trial
+  std::string nickname;  // as registered, Windows-1252
+  uint8_t pattern = 0;   // LampPattern, 1 .. 7
+  uint32_t waitMs = 0;   // the random wait drawn for the trial
   TrialOutcome outcome = TrialOutcome::Early;
-  std::optional<int64_t> reactionUs; // a hit's time from the counter, in microseconds
-  std::string shown;                 // what the display showed: the time, "Fehler" or "- - -"
-  uint32_t average = 0;              // the running average shown after it
+  std::optional<int64_t> reactionUs;  // a hit's time from the counter, in microseconds
+  std::string shown;                  // what the display showed: the time, "Fehler" or "- - -"
+  uint32_t average = 0;               // the running average shown after it
+  std::string released{};             // the pedals whose release decided it: "L", "R", "LR", or "" for none
+  // early: from the arming to the release; wrong_pedal, hold_broken: from the
+  // onset to the release; in microseconds.
+  std::optional<int64_t> errorUs{};
+  bool lampsShown = false;  // the yellow lamps were on the screen when it was decided
 };
 
 class TrialReport {

@@ -10,9 +10,8 @@ namespace trial {
 namespace {
 
 // Left, middle, right for each pattern (0: none drawn, all three).
-constexpr bool kLamps[8][3] = {{true, true, true},   {true, false, false}, {false, false, true},
-                               {false, true, false}, {true, true, false},  {false, true, true},
-                               {true, false, true},  {true, true, true}};
+constexpr bool kLamps[8][3] = {{true, true, true},  {true, false, false}, {false, false, true}, {false, true, false},
+                               {true, true, false}, {false, true, true},  {true, false, true},  {true, true, true}};
 
 // A result into the running average; a negative value takes the trial back
 // out of the count (a hold pattern held through counts for nothing).
@@ -25,7 +24,13 @@ void Score(BoardState& s, int64_t value) {
 }
 
 DecidedTrial Decision(const BoardState& s, TrialOutcome outcome, std::optional<int64_t> reactionUs = std::nullopt) {
-  return {s.Nickname, s.LampPattern, s.WaitMs, outcome, reactionUs, s.Display, s.CurrentAverage};
+  DecidedTrial d{s.Nickname, s.LampPattern, s.WaitMs, outcome, reactionUs, s.Display, s.CurrentAverage};
+  // None for a trial the window's end decided (a miss, a hold kept); a
+  // release measured past the window is a miss with its pedal.
+  if (s.ReleasedPedals & 1) d.released += 'L';
+  if (s.ReleasedPedals & 2) d.released += 'R';
+  d.lampsShown = s.YellowLit[0] || s.YellowLit[1] || s.YellowLit[2];
+  return d;
 }
 
 void CloseWindow(Step& step) {
@@ -77,9 +82,9 @@ void Measure(Step& step, int64_t release, int64_t frequency) {
   s.DisplayShown = true;
   step.lampTimer = TimerOrder::Stop;
   s.GreenLit = true;
-  step.decided = Decision(
-      s, TrialOutcome::Hit,
-      static_cast<int64_t>(std::llround(static_cast<double>(ticks) * 1e6 / static_cast<double>(frequency))));
+  step.decided =
+      Decision(s, TrialOutcome::Hit,
+               static_cast<int64_t>(std::llround(static_cast<double>(ticks) * 1e6 / static_cast<double>(frequency))));
 }
 
 Step Begin(BoardState s) {
@@ -104,11 +109,13 @@ bool Undecided(const BoardState& s) {
 
 bool CanArm(const BoardState& s) { return !s.BoardFlags.TrialArmed; }
 
-Step Arm(BoardState s, uint8_t pattern, uint32_t waitMs) {
+Step Arm(BoardState s, uint8_t pattern, uint32_t waitMs, int64_t stamp) {
   Step step = Begin(std::move(s));
   if (!CanArm(step.state)) return step;
   BoardState& st = step.state;
   st.BoardFlags.TrialArmed = true;
+  st.ArmStamp = stamp;
+  st.ReleasedPedals = 0;
   st.DisplayShown = false;
   st.LampPattern = pattern;
   st.RedLit = false;
@@ -151,6 +158,9 @@ Step Release(BoardState s, Side side, int64_t stamp, int64_t frequency) {
   // trial's pattern and stamp belong to a trial already over.
   if (!st.BoardFlags.TrialArmed) return step;
   if (st.RedLit || st.GreenLit) return step;
+  // This release decides the trial, one way or another.
+  st.ReleasedPedals = side == Side::Left ? 1 : 2;
+  st.ReleaseStamp = stamp;
   if (st.BoardFlags.WaitingForLamps || st.OnsetPending || st.LampPattern > 2) {
     Error(step);
     return step;
@@ -163,14 +173,18 @@ Step Release(BoardState s, Side side, int64_t stamp, int64_t frequency) {
   return step;
 }
 
-Step BothUp(BoardState s) {
+Step BothUp(BoardState s, int64_t stamp) {
   Step step = Begin(std::move(s));
   BoardState& st = step.state;
   // Both pedals went up at once while the trial was still undecided: the
   // player let go before the lamps, or of both pedals under a pattern. That is
   // an error like any early or wrong release; deciding it here stops its
   // timers, so its lamps never light late and it is never counted twice.
-  if (st.BoardReady && Undecided(st)) Error(step);
+  if (st.BoardReady && Undecided(st)) {
+    st.ReleasedPedals = 3;
+    st.ReleaseStamp = stamp;
+    Error(step);
+  }
   LampsOut(st);
   // Before the start-up has handed Timer1 over, the board stays locked.
   if (st.BoardReady) st.BoardFlags.TrialArmed = false;

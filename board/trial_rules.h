@@ -33,9 +33,10 @@ bool Undecided(const BoardState& s);
 // Both pedals went down on a ready board: a trial may be armed.
 bool CanArm(const BoardState& s);
 
-// Arms a trial with its drawn pattern (1 .. 7) and wait (ms): the lamps'
+// Arms a trial with its drawn pattern (1 .. 7) and wait (ms) at stamp
+// (counter ticks, for the record's time of an early release): the lamps'
 // timer starts. Nothing when the board cannot arm (a repeat of the press).
-Step Arm(BoardState s, uint8_t pattern, uint32_t waitMs);
+Step Arm(BoardState s, uint8_t pattern, uint32_t waitMs, int64_t stamp = 0);
 // The wait ran out: the pattern's lamps light and the response window opens.
 // Until OnsetStamped the release cannot be measured (it counts as early).
 Step Onset(BoardState s);
@@ -44,8 +45,8 @@ BoardState OnsetStamped(BoardState s, int64_t stamp);
 // One pedal came up at stamp (the other is still down). frequency: counter
 // ticks a second.
 Step Release(BoardState s, Side side, int64_t stamp, int64_t frequency);
-// Both pedals are up (the second came up now).
-Step BothUp(BoardState s);
+// Both pedals are up (the second came up now, at stamp).
+Step BothUp(BoardState s, int64_t stamp = 0);
 // The response window's timer ran out.
 Step WindowEnd(BoardState s);
 // The board saw both pedals up after a decided trial (the wait for them).

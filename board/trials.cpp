@@ -2,6 +2,8 @@
 // timers, the stamps. What a pedal, a tick or the keyboard's return means is
 // decided by the rules (trial_rules.h); each handler here reads the clock or
 // the pedals, calls its rule, and carries out what the rule says.
+#include <cmath>
+
 #include "board/board_form.h"
 #include "board/trial_rules.h"
 #include "toolkit/system.h"
@@ -59,10 +61,12 @@ void TForm1::Apply(trial::Step step) {
 void TForm1::ArmTrial() {
   // Also swallows the keyboard's repeated key-downs while both pedals are held.
   if (!trial::CanArm(state)) return;
+  int64_t stamp = 0;
+  tk::QueryPerformanceCounter(stamp);
   tk::Randomize();
   const uint8_t pattern = DrawLampPattern();
   const uint32_t wait = DrawWaitMs();
-  Apply(trial::Arm(state, pattern, wait));
+  Apply(trial::Arm(state, pattern, wait, stamp));
 }
 
 // Two stages: half the trials take any of the seven patterns, the other half
@@ -101,7 +105,11 @@ void TForm1::RightPedalUp() {
   Apply(trial::Release(state, trial::Side::Right, stamp, CounterFrequency));
 }
 
-void TForm1::PedalsUp() { Apply(trial::BothUp(state)); }
+void TForm1::PedalsUp() {
+  int64_t stamp = 0;
+  tk::QueryPerformanceCounter(stamp);
+  Apply(trial::BothUp(state, stamp));
+}
 
 void TForm1::Timer2Timer(tk::Timer*) {
   Apply(trial::WindowEnd(state));
@@ -129,6 +137,16 @@ void TForm1::AwaitPedalsUp() {
 
 void TForm1::AlertBeep() { tk::MessageBeep(0); }
 
-void TForm1::ReportTrial(const DecidedTrial& trial) {
-  if (trialReport_) trialReport_->trialDecided(trial);
+void TForm1::ReportTrial(const DecidedTrial& decided) {
+  if (!trialReport_) return;
+  DecidedTrial trial = decided;
+  const TrialOutcome o = trial.outcome;
+  if (o == TrialOutcome::Early || o == TrialOutcome::WrongPedal || o == TrialOutcome::HoldBroken) {
+    // From the onset to the release; an early release had no onset, so from
+    // the arming. Microseconds of the counter, as the reaction time.
+    const int64_t from = o == TrialOutcome::Early ? state.ArmStamp : state.OnsetStamp;
+    trial.errorUs =
+        std::llround(static_cast<double>(state.ReleaseStamp - from) * 1e6 / static_cast<double>(CounterFrequency));
+  }
+  trialReport_->trialDecided(trial);
 }

@@ -39,13 +39,10 @@ int Untestable(const std::string& why, const char* consequence) {
 std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt) {
   if (options.action == Options::Help) {
     std::printf("%s\n", kUsage);
-    std::printf(
-        "Measures, N trials each (default %d), on this display: an "
-        "injected key to the program's\n"
-        "stamp, the lamp-onset timer's lateness, a presented frame to "
-        "its pixels %s,\n"
-        "and the counter's resolution. Exit code 0: fit, 1: not fit, "
-        "2: cannot be tested.\n",
+    std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
+                "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
+                "seinen Pixeln %s und die Auflösung des Zählers.\n"
+                "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
         kDefaultTrials, pixelsAt);
     return kExitFit;
   }
@@ -70,15 +67,15 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
     case ScreenRun::End::NoKeys:
       return Untestable(station.noKeys);
     case ScreenRun::End::Interrupted:
-      return Untestable("interrupted before every trial was done", "no verdict");
+      return Untestable("abgebrochen, bevor alle Versuche gemacht waren", "kein Ergebnis");
   }
 
   const ScreenFigures& f = run.figures();
   std::vector<PathResult> paths = {
-      {"Taste -> Stempel", trials, f.keyMs, kKeyLimitMs, 3},
-      {"Timer-Verspätung", trials, f.timerMs, kTimerLimitMs, 3},
-      {"Bild -> Pixel", trials, f.pixelMs, kPixelLimitMs, 3},
-      {"Zähler-Auflösung", trials, CounterSteps(backend, trials), kResolutionLimitMs, 6},
+      {kKeyPath, trials, f.keyMs, kKeyLimitMs, 3},
+      {kTimerPath, trials, f.timerMs, kTimerLimitMs, 3},
+      {kPixelPath, trials, f.pixelMs, kPixelLimitMs, 3},
+      {kCounterPath, trials, CounterSteps(backend, trials), kResolutionLimitMs, 6},
   };
   tk::ScreenInfo s = backend.screen();
   std::printf("Bildschirm %d x %d x %d, Darstellung %s, Priorität %s, Zähler %lld Hz\n", s.width, s.height,
@@ -88,6 +85,9 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   for (const PathResult& p : paths) std::printf("%s\n", Row(p).c_str());
   Verdict verdict = Judge(paths, backend.counterFrequency());
   std::printf("%s\n", VerdictLine(verdict).c_str());
+  const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath())};
+  const std::string advice = AdviceLine(verdict, facts);
+  if (!advice.empty()) std::printf("%s\n", advice.c_str());
   return verdict.fit ? kExitFit : kExitUnfit;
 }
 

@@ -16,7 +16,7 @@ namespace check {
 inline constexpr int kExitFit = 0, kExitUnfit = 1, kExitUntestable = 2;
 
 // Prints why, on standard error; returns kExitUntestable.
-int Untestable(const std::string& why, const char* consequence = "this machine cannot be tested here");
+int Untestable(const std::string& why, const char* consequence = "dieser Rechner kann hier nicht geprüft werden");
 
 // --help or a bad command line answered: its exit code. nullopt: measure.
 // `pixelsAt` ends the help's "a presented frame to its pixels ...".
@@ -27,6 +27,7 @@ struct Station {
   std::string display;                       // "Prüfung auf <display> ..."
   std::function<std::string()> presentPath;  // read after the run
   std::function<std::string()> priority;     // the same
+  std::function<bool()> realtime;            // the run had a real-time priority (for the closing line)
   std::string unreadable;                    // why the screen gives no pixels back
   std::string noKeys;                        // why no sent key arrived
 };

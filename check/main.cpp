@@ -3,33 +3,20 @@
 // program's own toolkit and SDL backend, and measures the paths a reaction
 // time depends on with real X events. Exit code 0: fit, 1: not fit, 2: the
 // machine cannot be tested here (or a bad command line).
-#include <sched.h>
-#include <sys/resource.h>
-
 #include <string>
 #include <vector>
 
 #include "check/check_command.h"
 #include "check/options.h"
+#include "check/priority.h"
 #include "check/screen_run.h"
 #include "check/x_display.h"
 #include "toolkit/process.h"
 #include "toolkit/sdl/sdl_backend.h"
 
-namespace {
-
-std::string PriorityText() {
-  sched_param p{};
-  if (sched_getscheduler(0) == SCHED_RR && sched_getparam(0, &p) == 0)
-    return "Echtzeit (SCHED_RR " + std::to_string(p.sched_priority) + ")";
-  return "normal (nice " + std::to_string(getpriority(PRIO_PROCESS, 0)) + ", keine Echtzeit-Rechte)";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (auto answered = check::AnswerCommandLine(options, "on the X server")) return *answered;
+  if (auto answered = check::AnswerCommandLine(options, "auf dem X-Server")) return *answered;
 
   // Two connections of our own: one for the thread that sends keys, one for
   // reading pixels on the main thread (an Xlib connection is not shared).
@@ -37,18 +24,26 @@ int main(int argc, char** argv) {
   if (!keys.ok()) return check::Untestable(keys.error());
   check::XDisplay screen;
   if (!screen.ok()) return check::Untestable(screen.error());
+  // Two checks on one display would take each other's keys and frames and
+  // spoil both: the second is refused, as the program refuses a second copy.
+  tk::InstanceGuard onlyCheck("ampelwache-check", check::XDisplay::name());
+  if (onlyCheck.created() && !onlyCheck.acquired())
+    return check::Untestable("auf dem Bildschirm " + check::XDisplay::name() +
+                                 " läuft schon eine Prüfung; zwei zugleich verdürben beide Messungen",
+                             "diese zweite nicht gestartet");
   check::ScreenRun screenRun(options.trials, keys, screen);
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
   tk::SdlBackend backend;
-  if (!backend.started()) return check::Untestable("SDL cannot start (" + backend.startError() + ")");
+  if (!backend.started()) return check::Untestable("SDL startet nicht (" + backend.startError() + ")");
   check::Station station;
   station.display = check::XDisplay::name();
   station.presentPath = [&] { return std::string(backend.presentPath()); };
-  station.priority = PriorityText;
-  station.unreadable =
-      "the X server does not give back the pixels the window shows (a compositor or Wayland in between?)";
-  station.noKeys = "no key sent through XTest reached the check's window (has another window the keyboard focus?)";
+  station.priority = check::CurrentPriorityText;
+  station.realtime = check::CurrentlyRealtime;
+  station.unreadable = "der X-Server gibt die Pixel des Fensters nicht zurück (ein Compositor oder Wayland dazwischen?)";
+  station.noKeys =
+      "keine über XTest gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den Tastaturfokus?)";
   return check::MeasureAndJudge(options.trials, screenRun, backend, station);
 }

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   // The rows are UTF-8, as on Linux; the console shows them so.
   SetConsoleOutputCP(CP_UTF8);
   check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (auto answered = check::AnswerCommandLine(options, "read back from the screen")) return *answered;
+  if (auto answered = check::AnswerCommandLine(options, "vom Bildschirm zurückgelesen")) return *answered;
 
   check::Win32Keys keys;
   check::Win32Screen screen;
@@ -48,9 +48,12 @@ int main(int argc, char** argv) {
   station.display = check::Win32Screen::name();
   station.presentPath = [] { return std::string("GDI (SetDIBitsToDevice)"); };
   station.priority = PriorityText;
+  station.realtime = [] { return GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS; };
   station.unreadable =
-      "the screen's device context does not give back the pixels the window shows (a remote session or another "
-      "window in front?)";
-  station.noKeys = "no key sent through SendInput reached the check's window (has another window the keyboard focus?)";
+      "der Gerätekontext des Bildschirms gibt die Pixel des Fensters nicht zurück (eine Remote-Sitzung oder ein "
+      "anderes Fenster davor?)";
+  station.noKeys =
+      "keine über SendInput gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den "
+      "Tastaturfokus?)";
   return check::MeasureAndJudge(options.trials, screenRun, backend, station);
 }

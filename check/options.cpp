@@ -27,6 +27,7 @@ Options Bad(std::string error) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  bool trialsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -35,16 +36,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     std::string value;
     if (a == "--trials") {
-      if (i + 1 >= args.size()) return Bad("--trials needs a number");
+      if (i + 1 >= args.size()) return Bad("--trials braucht eine Zahl");
       value = args[++i];
     } else if (a.rfind("--trials=", 0) == 0) {
       value = a.substr(9);
     } else {
-      return Bad("unknown option: " + a);
+      return Bad("unbekannte Option: " + a);
     }
+    // Two counts on one line are a slip; neither is the one meant for sure.
+    if (trialsGiven) return Bad("--trials doppelt angegeben");
+    trialsGiven = true;
     if (!ParseTrials(value, o.trials))
-      return Bad("--trials needs a whole number from 1 to " + std::to_string(kMostTrials) + ", not \"" + value +
-                 "\"");
+      return Bad("--trials braucht eine ganze Zahl von 1 bis " + std::to_string(kMostTrials) + ", nicht \"" +
+                 value + "\"");
   }
   return o;
 }

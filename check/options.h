@@ -8,7 +8,7 @@ namespace check {
 
 inline constexpr int kDefaultTrials = 100;
 inline constexpr int kMostTrials = 100000;
-inline constexpr const char* kUsage = "usage: ampelwache-check [--trials N]";
+inline constexpr const char* kUsage = "Aufruf: ampelwache-check [--trials N]";
 
 struct Options {
   enum Action { Run, Help, Bad } action = Run;
@@ -17,7 +17,7 @@ struct Options {
 };
 
 // args without the program name. --trials takes a whole number from 1 to
-// kMostTrials, as the next argument or after '='.
+// kMostTrials, as the next argument or after '=', once.
 Options ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace check

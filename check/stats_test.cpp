@@ -21,12 +21,14 @@ TEST(Percentile, InterpolatesBetweenRanksOfTheSortedSamples) {
       {{5, 1, 4, 2, 3}, 0, 1},
       {{5, 1, 4, 2, 3}, 100, 5},
       {{5, 1, 4, 2, 3}, 90, 4.6},
-      {twenty, 90, 18.1},        // twenty trials: rank 17.1 of 0 .. 19
-      {twenty, 99, 19.81},       // p99 of twenty lies just under the largest
+      {twenty, 90, 18.1},   // twenty trials: rank 17.1 of 0 .. 19
+      {twenty, 99, 19.81},  // p99 of twenty lies just under the largest
       {{0.3, 0.3, 9.0}, 50, 0.3},
       {{7}, 99, 7},
       {{1, 2}, 150, 2},  // out of range: clamped
       {{1, 2}, -5, 1},
+      {{90, 210, 250, 330}, 25, 180},  // the report's first quartile: position 0.75
+      {{90, 210, 250, 330}, 75, 270},  // and its third: position 2.25
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "p " << c.p << " of " << c.samples.size());

@@ -26,25 +26,25 @@ std::string XDisplay::name() {
 XDisplay::XDisplay() {
   std::string shown = name();
   if (shown.empty()) {
-    error_ = "DISPLAY is not set: run it on the X display the test will use";
+    error_ = "DISPLAY ist nicht gesetzt: auf dem X-Bildschirm starten, auf dem der Test laufen soll";
     return;
   }
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
-    error_ = "cannot open the X display \"" + shown + "\" (no X server answers there)";
+    error_ = "der X-Bildschirm \"" + shown + "\" lässt sich nicht öffnen (dort antwortet kein X-Server)";
     return;
   }
   owner_.reset(d);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-    error_ = "the X server on \"" + shown + "\" has no XTest extension, so no key can be sent to measure with";
+    error_ = "der X-Server auf \"" + shown + "\" hat keine XTest-Erweiterung, also kann keine Taste zum Messen gesendet werden";
     owner_.reset();
     return;
   }
   keycodes_[0] = XKeysymToKeycode(d, XK_Control_L);
   keycodes_[1] = XKeysymToKeycode(d, XK_Control_R);
   if (keycodes_[0] == 0 || keycodes_[1] == 0) {
-    error_ = "the keyboard map of \"" + shown + "\" has no left and right Ctrl key";
+    error_ = "die Tastaturbelegung von \"" + shown + "\" hat keine linke und rechte Strg-Taste";
     owner_.reset();
     return;
   }

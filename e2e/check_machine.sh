@@ -24,12 +24,12 @@ run_check() {
 # The command line, decided before any display is looked at.
 run_check --help
 [ "$RC" = 0 ] || e2e_fail "--help: exit code $RC"
-grep -qx 'usage: ampelwache-check \[--trials N\]' "$out" || e2e_fail "--help: no usage line: $(cat "$out")"
-for bad in "--trials" "--trials 0" "--trials 20x" "--bogus" "20"; do
+grep -qx 'Aufruf: ampelwache-check \[--trials N\]' "$out" || e2e_fail "--help: no usage line: $(cat "$out")"
+for bad in "--trials" "--trials 0" "--trials 20x" "--bogus" "20" "--trials 5 --trials 5"; do
   # shellcheck disable=SC2086
   run_check $bad
   [ "$RC" = 2 ] || e2e_fail "'$bad': exit code $RC, not 2"
-  grep -qx 'usage: ampelwache-check \[--trials N\]' "$err" || e2e_fail "'$bad': no usage line: $(cat "$err")"
+  grep -qx 'Aufruf: ampelwache-check \[--trials N\]' "$err" || e2e_fail "'$bad': no usage line: $(cat "$err")"
   [ ! -s "$out" ] || e2e_fail "'$bad': printed $(cat "$out")"
 done
 
@@ -37,20 +37,20 @@ done
 RC=0
 env -u DISPLAY timeout 60 "$check" --trials 3 >"$out" 2>"$err" || RC=$?
 [ "$RC" = 2 ] || e2e_fail "no DISPLAY: exit code $RC, not 2"
-grep -q "DISPLAY is not set.*cannot be tested" "$err" || e2e_fail "no DISPLAY: unclear message: $(cat "$err")"
+grep -q "DISPLAY ist nicht gesetzt.*nicht geprüft werden" "$err" || e2e_fail "no DISPLAY: unclear message: $(cat "$err")"
 silent=999
 while xwininfo -root -display ":$silent" >/dev/null 2>&1; do silent=$((silent + 1)); done
 RC=0
 DISPLAY=":$silent" timeout 60 "$check" --trials 3 >"$out" 2>"$err" || RC=$?
 [ "$RC" = 2 ] || e2e_fail "display :$silent: exit code $RC, not 2"
-grep -q "cannot open the X display \":$silent\".*cannot be tested" "$err" ||
+grep -q "der X-Bildschirm \":$silent\" lässt sich nicht öffnen.*nicht geprüft werden" "$err" ||
   e2e_fail "display :$silent: unclear message: $(cat "$err")"
 
 # A server without XTest: no key can be sent.
 e2e_start_xvfb 1024x768x24 -extension XTEST
 run_check --trials 3
 [ "$RC" = 2 ] || e2e_fail "no XTest: exit code $RC, not 2"
-grep -q "no XTest extension.*cannot be tested" "$err" || e2e_fail "no XTest: unclear message: $(cat "$err")"
+grep -q "keine XTest-Erweiterung.*nicht geprüft werden" "$err" || e2e_fail "no XTest: unclear message: $(cat "$err")"
 
 # The real thing, on a display of its own.
 e2e_start_xvfb 1024x768x24
@@ -78,13 +78,21 @@ for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler
     e2e_fail "row '$label': median, p90, p99 out of order: $figures"
   if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
 done
-last="$(tail -n 1 "$out")"
+last="$(grep '^Ergebnis: ' "$out")" || e2e_fail "no verdict line"
+# Twenty trials are fewer than a p99 needs: the verdict says it is provisional.
 case "$last" in
-  "Ergebnis: geeignet"*) verdict=0 ;;
-  "Ergebnis: nicht geeignet ("*")") verdict=1 ;;
-  *) e2e_fail "the last line is no verdict: '$last'" ;;
+  "Ergebnis: vorläufig geeignet ("*"; nur 20 Versuche je Pfad, ein p99 braucht mindestens 100)") verdict=0 ;;
+  "Ergebnis: vorläufig nicht geeignet ("*"; nur 20 Versuche je Pfad, ein p99 braucht mindestens 100)") verdict=1 ;;
+  *) e2e_fail "the last line is no provisional verdict: '$last'" ;;
 esac
 [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
+# A "nicht geeignet" ends in one line naming what to change; a "geeignet" in its verdict.
+closing="$(tail -n 1 "$out")"
+if [ "$verdict" = 1 ]; then
+  [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
+else
+  [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
+fi
 # A row over its bound is named in a 'nicht geeignet'; a 'geeignet' has none.
 for label in "${over[@]}"; do
   [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
@@ -99,9 +107,19 @@ pid="$!"
 E2E_PIDS+=("$pid")
 id="$(e2e_find_window Ampelwache-Check 10)" || e2e_fail "no window of the check: $(cat "$err")"
 sleep 0.5
+# A second check on the same display meanwhile is refused, and spoils nothing.
+second_out="$E2E_TMP/second.out"
+second_err="$E2E_TMP/second.err"
+RC=0
+timeout 30 "$check" --trials 3 >"$second_out" 2>"$second_err" || RC=$?
+[ "$RC" = 2 ] || e2e_fail "a second check: exit code $RC, not 2"
+grep -q "läuft schon eine Prüfung.*diese zweite nicht gestartet" "$second_err" ||
+  e2e_fail "a second check: unclear message: $(cat "$second_err")"
+[ ! -s "$second_out" ] || e2e_fail "a second check printed $(cat "$second_out")"
+kill -0 "$pid" 2>/dev/null || e2e_fail "the first check ended when the second was refused"
 e2e_xdotool key Escape
 e2e_wait_exit "$pid" 10 || e2e_fail "Escape did not end the check"
 [ "$E2E_RC" = 2 ] || e2e_fail "after Escape: exit code $E2E_RC, not 2"
-grep -q "interrupted before every trial was done; no verdict" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
+grep -q "abgebrochen, bevor alle Versuche gemacht waren; kein Ergebnis" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
 ! grep -q "^Ergebnis" "$out" || e2e_fail "a verdict after Escape: $(cat "$out")"
 echo "PASS ampelwache-check"

@@ -1,7 +1,6 @@
 // The per-trial record: one CSV line for each decided trial of a run, in a
-// file the user names. RFC 4180 in UTF-8 with CR LF line ends; the header
-// names the columns. Appending to an earlier record of the same shape adds
-// the new run to it; any other file is refused and left as it was.
+// file the user names, in the format of record/format/record_format.h. Appending to an earlier record of the same shape
+// adds the new run to it; any other file is refused and left as it was.
 #pragma once
 
 #include <chrono>
@@ -9,41 +8,64 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/trial_report.h"
+#include "record/format/record_format.h"
 #include "toolkit/append_file.h"
-
-inline constexpr std::string_view kRecordHeader =
-    "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average";
 
 // The outcome as the record names it ("hit", "early", ...).
 std::string_view OutcomeName(TrialOutcome outcome);
 
-// One field, quoted where RFC 4180 asks for it (a comma, a quote, CR or LF).
-std::string CsvField(std::string_view text);
+// What a record's lines share: the program, the computer and this start of it.
+struct RecordContext {
+  std::string version;  // the build's one version number
+  std::string station;  // the computer's name
+  std::string session;  // unique across stations and starts: station, start time and a random part
+};
 
-// The line of a decided trial, without its line end. Texts of the board
-// (nickname, shown) are Windows-1252 and come out as UTF-8.
-std::string RecordLine(const DecidedTrial& trial, std::string_view decidedAt, std::string_view runStartedAt,
-                       unsigned trialNumber);
+// The context of this program on this computer, started at `started`.
+RecordContext CurrentRecordContext(std::chrono::system_clock::time_point started);
+
+// A decided trial as the record gives it.
+struct RecordedTrial {
+  const DecidedTrial& trial;
+  std::string_view decidedAt;     // local time of the decision
+  std::string_view runStartedAt;  // local time of the program's start
+  unsigned trialNumber;
+  std::string_view utcOffset;  // of the local time at the decision
+  const RecordContext& context;
+};
+
+// The fields of a decided trial, one for each of record_format::kColumns.
+std::vector<std::string> RecordFields(const RecordedTrial& t);
+// The line of a decided trial with the first `columns` columns, without its
+// line end. Texts of the board (nickname, shown) are Windows-1252 and come
+// out as UTF-8.
+std::string RecordLine(const RecordedTrial& t, size_t columns = record_format::kColumns.size());
 
 class TrialRecord : public TrialReport {
  public:
   // Opens or creates the record; fails, naming the file, when it cannot be
-  // written or is not such a record.
+  // written or is not such a record. A record of an older program (its
+  // header names fewer of the columns) is appended to with its own columns,
+  // so a file never mixes two shapes.
   static tk::Result<std::unique_ptr<TrialRecord>> open(const std::string& path);
 
-  explicit TrialRecord(std::unique_ptr<tk::AppendFile> file)
-      : file_(std::move(file)), runStartedAt_(std::chrono::system_clock::now()) {}
+  TrialRecord(std::unique_ptr<tk::AppendFile> file, size_t columns);
 
   void trialDecided(const DecidedTrial& trial) override;
   // Puts every line on the disk; the record's end of a run. Fails with the
   // first write error met during the run, else with that of the sync.
   tk::Result<void> finish();
+  // How many columns this file's lines have.
+  size_t columns() const { return columns_; }
 
  private:
   std::unique_ptr<tk::AppendFile> file_;
+  size_t columns_;
   std::chrono::system_clock::time_point runStartedAt_;
+  RecordContext context_;
   unsigned trials_ = 0;
   // A trial's line is written where no caller waits for an answer: its
   // error waits here for finish.

@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args = report::Utf8Arguments(argc, argv);
   const int code = report::RunReport(args, std::cout, std::cerr);
+  // Lets go of the drawing library's caches, so leak checkers see only real leaks.
   report::ReleaseDrawingLibrary();
   return code;
 }

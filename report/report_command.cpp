@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "record/format/record_format.h"
 #include "report/record_reader.h"
 #include "report/report_plots.h"
 #include "report/statistics.h"
@@ -11,27 +12,41 @@
 
 namespace report {
 
-std::string ReportUsage() { return "usage: ampelwache-report FILE... [--nickname NAME] [--png OUT.png]\n"; }
+std::string ReportUsage() {
+  return "Aufruf: ampelwache-report DATEI... [--nickname NAME] [--mit-antizipationen] [--max-ms N]\n"
+         "                         [--png BILD.png] [--svg BILD.svg]\n";
+}
 
 std::string ReportHelp() {
   return ReportUsage() +
          "\n"
-         "Liest Aufzeichnungen von ampelwache --record und zeigt je Lauf und je Nickname\n"
-         "Versuche, Treffer, Fehler nach Art, Antizipationen (Treffer unter 100 ms) und\n"
+         "Liest Aufzeichnungen von ampelwache --record als eine Studie und zeigt je Lauf und je\n"
+         "Nickname (an seiner Station) Versuche, Treffer, Fehler nach Art, Raten je Versuchsart und\n"
          "Median, Mittelwert und Standardabweichung der Treffer in ms.\n"
          "\n"
-         "  --nickname NAME  nur die Versuche dieses Nicknames (genau so geschrieben)\n"
-         "  --png OUT.png    zeichnet Verteilung, Verlauf und Fehleranteile in OUT.png\n"
-         "  --help           zeigt diesen Text\n"
+         "Die Zeiten lassen Antizipationen (Treffer unter 100 ms) aus; sie werden getrennt gezählt.\n"
          "\n"
-         "Eine beschädigte Zeile wird mit Datei und Zeilennummer gemeldet und übersprungen.\n"
+         "  --nickname NAME       nur die Versuche dieses Nicknames, so geschrieben wie bei der Anmeldung\n"
+         "                        (ein Leerzeichen steht in der Aufzeichnung als ·)\n"
+         "  --mit-antizipationen  nimmt die Treffer unter 100 ms in die Zeiten auf\n"
+         "  --max-ms N            lässt Treffer über N ms aus den Zeiten aus (getrennt gezählt)\n"
+         "  --png BILD.png        zeichnet Verteilung, Verlauf und Fehleranteile in BILD.png\n"
+         "  --svg BILD.svg        dasselbe Bild als SVG\n"
+         "  --help                zeigt diesen Text\n"
          "\n"
-         "Exit-Codes: 0 in Ordnung, 2 falscher Aufruf, keine Datei lesbar oder PNG nicht schreibbar.\n";
+         "Eine beschädigte Zeile wird mit Datei und Zeilennummer gemeldet und übersprungen; ein Versuch,\n"
+         "der mehrmals vorkommt (dieselbe Sitzung oder derselbe Nickname, Lauf und Versuch), zählt einmal.\n"
+         "\n"
+         "Exit-Codes: 0 in Ordnung, 2 falscher Aufruf, keine Datei lesbar oder Bild nicht schreibbar.\n";
 }
 
 std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& args, std::string& error) {
   ReportOptions o;
   bool onlyFiles = false;
+  auto once = [&](bool given, const std::string& a) {
+    if (given) error = a + " doppelt angegeben";
+    return !given;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
@@ -40,17 +55,29 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
       onlyFiles = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (a == "--nickname" || a == "--png") {
+    } else if (a == "--mit-antizipationen") {
+      if (!once(o.keepAnticipations, a)) return std::nullopt;
+      o.keepAnticipations = true;
+    } else if (a == "--nickname" || a == "--png" || a == "--svg" || a == "--max-ms") {
       if (i + 1 >= args.size()) {
         error = a + " ohne Wert";
         return std::nullopt;
       }
-      std::optional<std::string>& slot = a == "--png" ? o.png : o.nickname;
-      if (slot) {
-        error = a + " doppelt angegeben";
-        return std::nullopt;
+      const std::string& value = args[++i];
+      if (a == "--max-ms") {
+        if (!once(o.maxMs.has_value(), a)) return std::nullopt;
+        const bool digits =
+            !value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoul(value) < 100) {
+          error = "--max-ms braucht eine ganze Zahl von 100 bis 999999, nicht \"" + value + "\"";
+          return std::nullopt;
+        }
+        o.maxMs = std::stoul(value);
+        continue;
       }
-      slot = args[++i];
+      std::optional<std::string>& slot = a == "--png" ? o.png : a == "--svg" ? o.svg : o.nickname;
+      if (!once(slot.has_value(), a)) return std::nullopt;
+      slot = value;
     } else {
       error = "unbekannte Option " + a;
       return std::nullopt;
@@ -60,9 +87,11 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
     error = "keine Datei angegeben";
     return std::nullopt;
   }
-  if (o.png && o.png->empty()) {
-    error = "--png ohne Dateinamen";
-    return std::nullopt;
+  for (const auto& [option, file] : {std::pair{"--png", &o.png}, std::pair{"--svg", &o.svg}}) {
+    if (*file && (*file)->empty()) {
+      error = std::string(option) + " ohne Dateinamen";
+      return std::nullopt;
+    }
   }
   return o;
 }
@@ -79,42 +108,50 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitOk;
   }
 
-  // The picture must never replace a record it is made from.
-  if (options->png) {
+  // A picture must never replace a record it is made from.
+  for (const std::optional<std::string>& picture : {options->png, options->svg}) {
+    if (!picture) continue;
     for (const std::string& path : options->files) {
       std::error_code ec;
-      if (std::filesystem::equivalent(Utf8Path(*options->png), Utf8Path(path), ec)) {
-        err << "ampelwache-report: " << *options->png << " ist eine der gelesenen Dateien\n" << ReportUsage();
+      if (std::filesystem::equivalent(Utf8Path(*picture), Utf8Path(path), ec)) {
+        err << "ampelwache-report: " << *picture << " ist eine der gelesenen Dateien\n" << ReportUsage();
         return kExitUsage;
       }
     }
   }
 
-  std::vector<TrialRow> rows;
+  FigureRule rule;
+  rule.keepAnticipations = options->keepAnticipations;
+  if (options->maxMs) rule.maxUs = *options->maxMs * 1000;
+  Study study(rule);
   ReportHeading heading;
   heading.nickname = options->nickname;
+  const std::optional<std::string> stored =
+      options->nickname ? std::optional(record_format::NicknameAsStored(*options->nickname)) : std::nullopt;
   for (const std::string& path : options->files) {
-    RecordFile file = ReadRecordFile(path);
+    const RecordScan file = ScanRecordFile(path, [&](const TrialRow& row) {
+      if (!stored || row.nickname == *stored) study.add(row);
+    });
+    for (const std::string& line : file.skipped) err << line << "\n";
+    if (!file.problem.empty()) err << file.problem << "\n";
     if (!file.isRecord) {
-      err << file.problem << "\n";
       continue;
     }
     ++heading.files;
-    for (const std::string& line : file.skipped) err << line << "\n";
     heading.skippedLines += file.skipped.size();
-    for (TrialRow& row : file.rows) rows.push_back(std::move(row));
   }
   if (heading.files == 0) {
     err << "ampelwache-report: keine lesbare Aufzeichnung\n";
     return kExitUsage;
   }
-  if (options->nickname) rows = KeepNickname(rows, *options->nickname);
 
-  const Summary summary = Summarize(rows);
+  const Summary summary = study.finish();
   out << FormatReport(summary, heading);
-  if (options->png) {
-    if (!WriteReportPng(summary, *options->png, error)) {
-      err << "ampelwache-report: " << *options->png << ": " << error << "\n";
+  for (const auto& [picture, kind] :
+       {std::pair{options->png, PictureKind::kPng}, std::pair{options->svg, PictureKind::kSvg}}) {
+    if (!picture) continue;
+    if (!WriteReportPicture(summary, *picture, kind, error)) {
+      err << "ampelwache-report: " << *picture << ": " << error << "\n";
       return kExitUsage;
     }
   }

@@ -16,6 +16,9 @@ struct ReportOptions {
   std::vector<std::string> files;
   std::optional<std::string> nickname;
   std::optional<std::string> png;
+  std::optional<std::string> svg;
+  bool keepAnticipations = false;      // --mit-antizipationen
+  std::optional<unsigned long> maxMs;  // --max-ms N
   bool help = false;
 };
 

@@ -1,6 +1,6 @@
-// The report's picture: the distribution of the hit times per nickname, the
+// The report's picture: the distribution of the hit times per player, the
 // progress over the runs and the share of each error kind per run, drawn on
-// the platform's canvas (canvas.h) into one PNG.
+// the platform's canvas (report/canvas.h) into one picture.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +31,20 @@ Colour NicknameColour(size_t index);
 Colour ErrorColour(Outcome kind);
 inline constexpr Colour kBackground{255, 255, 255};
 
-class Canvas;
-void DrawReport(Canvas& c, const Summary& summary, const PlotLayout& layout);
+// Past this many runs a run panel shows bins of consecutive runs: per bin and
+// player the median of the runs' medians and their quartiles.
+inline constexpr size_t kMostRunSlots = 60;
 
-// Writes the picture to `path` (through a temporary file beside it, so a
+class Canvas;
+void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout);
+
+enum class PictureKind { kPng, kSvg };
+
+// Writes the picture to `path`, drawn on the platform's canvas (through a temporary file beside it, so a
 // failed write leaves an older picture whole). False with the reason in `error`.
-bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error);
+bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error);
+inline bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error) {
+  return WriteReportPicture(summary, path, PictureKind::kPng, error);
+}
 
 }  // namespace report

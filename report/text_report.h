@@ -20,5 +20,9 @@ std::string FormatReport(const Summary& summary, const ReportHeading& heading);
 std::string FormatMs(std::optional<double> ms);
 // A signed change ("+4,0", "-12,5", "0,0").
 std::string FormatChange(double ms);
+// A share as a percentage with one decimal ("12,5 %"); "–" for none.
+std::string FormatPercent(std::optional<double> share);
+// The rule the times' figures follow, as the report's first line says it.
+std::string FigureRuleText(const FigureRule& rule);
 
 }  // namespace report

@@ -1,5 +1,7 @@
 #include "report/trial_row.h"
 
+#include "record/format/record_format.h"
+
 namespace report {
 namespace {
 
@@ -10,12 +12,12 @@ struct OutcomeNames {
 };
 
 constexpr OutcomeNames kNames[] = {
-    {Outcome::kHit, "hit", "Treffer"},
-    {Outcome::kEarly, "early", "zu früh"},
-    {Outcome::kWrongPedal, "wrong_pedal", "falsches Pedal"},
-    {Outcome::kMiss, "miss", "verpasst"},
-    {Outcome::kHoldBroken, "hold_broken", "Halten gebrochen"},
-    {Outcome::kHoldPassed, "hold_passed", "gehalten"},
+    {Outcome::kHit, record_format::kHit, "Treffer"},
+    {Outcome::kEarly, record_format::kEarly, "zu früh"},
+    {Outcome::kWrongPedal, record_format::kWrongPedal, "falsches Pedal"},
+    {Outcome::kMiss, record_format::kMiss, "verpasst"},
+    {Outcome::kHoldBroken, record_format::kHoldBroken, "Halten gebrochen"},
+    {Outcome::kHoldPassed, record_format::kHoldPassed, "gehalten"},
 };
 
 }  // namespace

@@ -32,6 +32,14 @@ struct TrialRow {
   std::optional<unsigned long> reactionUs;  // hits only
   std::string shown;
   unsigned long average = 0;
+  // Columns of later records; empty where a record has none.
+  std::string released;                  // "L", "R", "LR" or "" (nothing released)
+  std::optional<unsigned long> errorUs;  // early, wrong_pedal, hold_broken
+  std::optional<bool> lampsShown;
+  std::string version;
+  std::string station;  // the computer's name
+  std::string utcOffset;
+  std::string session;  // one start of the program, unique across stations
 };
 
 }  // namespace report

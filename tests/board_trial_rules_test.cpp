@@ -68,7 +68,9 @@ struct RuleCase {
 };
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
-int YellowBits(const BoardState& s) { return (s.YellowLit[0] ? 1 : 0) | (s.YellowLit[1] ? 2 : 0) | (s.YellowLit[2] ? 4 : 0); }
+int YellowBits(const BoardState& s) {
+  return (s.YellowLit[0] ? 1 : 0) | (s.YellowLit[1] ? 2 : 0) | (s.YellowLit[2] ? 4 : 0);
+}
 
 class TrialRules : public ::testing::TestWithParam<RuleCase> {};
 

@@ -4,7 +4,11 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +16,14 @@
 #include <sstream>
 
 #include "case_name.h"
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "record/trial_record.h"
+#include "toolkit/process.h"
 
 namespace {
+
+const std::string kRecordHeader = record_format::HeaderLine();
 
 namespace fs = std::filesystem;
 
@@ -36,29 +45,77 @@ struct FieldCase {
 
 class CsvFieldTest : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(CsvField(GetParam().text), GetParam().field); }
+TEST_P(CsvFieldTest, QuotesOnlyWhereNeeded) { EXPECT_EQ(record_format::CsvField(GetParam().text), GetParam().field); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, CsvFieldTest,
-    testing::Values(FieldCase{"plain", "Fehler", "Fehler"}, FieldCase{"blanks_stay_bare", "- - -", "- - -"},
-                    FieldCase{"empty", "", ""}, FieldCase{"comma", "a,b", "\"a,b\""},
-                    FieldCase{"quote_doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
-                    FieldCase{"line_feed", "a\nb", "\"a\nb\""}, FieldCase{"carriage_return", "a\rb", "\"a\rb\""}),
-    [](const auto& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
+                         testing::Values(FieldCase{"plain", "Fehler", "Fehler"},
+                                         FieldCase{"blanks_stay_bare", "- - -", "- - -"}, FieldCase{"empty", "", ""},
+                                         FieldCase{"comma", "a,b", "\"a,b\""},
+                                         FieldCase{"quote_doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                                         FieldCase{"line_feed", "a\nb", "\"a\nb\""},
+                                         FieldCase{"carriage_return", "a\rb", "\"a\rb\""}),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(RecordLine, EveryColumnInOrder) {
-  DecidedTrial hit{"K\xC4" "SE,", 1, 1234, TrialOutcome::Hit, 250400, "250", 624};
-  EXPECT_EQ(RecordLine(hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3),
-            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624");
-  DecidedTrial passed{"ABC\xB7" "D", 5, 100, TrialOutcome::HoldPassed, std::nullopt, "- - -", 999};
-  EXPECT_EQ(RecordLine(passed, "t", "r", 1), "t,ABC\xC2\xB7" "D,r,1,5,100,hold_passed,,- - -,999");
+  const RecordContext pc{"1.0.0", "PC-7", "PC-7-20261231095900000-00000000000000ab"};
+  DecidedTrial hit{
+      "K\xC4"
+      "SE,",
+      1,
+      1234,
+      TrialOutcome::Hit,
+      250400,
+      "250",
+      624,
+      "L",
+      std::nullopt,
+      true};
+  EXPECT_EQ(RecordLine({hit, "2026-12-31 10:00:01.250", "2026-12-31 09:59:00.000", 3, "+01:00", pc}),
+            "2026-12-31 10:00:01.250,\"K\xC3\x84SE,\",2026-12-31 09:59:00.000,3,1,1234,hit,250400,250,624,L,,yes,"
+            "1.0.0,PC-7,+01:00,PC-7-20261231095900000-00000000000000ab");
+  DecidedTrial passed{
+      "ABC\xB7"
+      "D",
+      5,
+      100,
+      TrialOutcome::HoldPassed,
+      std::nullopt,
+      "- - -",
+      999,
+      "",
+      std::nullopt,
+      true};
+  EXPECT_EQ(RecordLine({passed, "t", "r", 1, "-03:30", pc}),
+            "t,ABC\xC2\xB7"
+            "D,r,1,5,100,hold_passed,,- - -,999,,,yes,1.0.0,PC-7,-03:30,"
+            "PC-7-20261231095900000-00000000000000ab");
+  DecidedTrial early{"X", 2, 900, TrialOutcome::Early, std::nullopt, "Fehler", 999, "LR", 512345, false};
+  EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}),
+            "t,X,r,2,2,900,early,,Fehler,999,LR,512345,no,1.0.0,PC-7,+00:00,PC-7-20261231095900000-00000000000000ab");
+  // An older record's columns only.
+  EXPECT_EQ(RecordLine({early, "t", "r", 2, "+00:00", pc}, record_format::kFirstColumns),
+            "t,X,r,2,2,900,early,,Fehler,999");
+}
+
+// The session tells two starts apart even in one millisecond on one station;
+// the version is the build's one number.
+TEST(RecordContext, NamesTheBuildTheStationAndAUniqueSession) {
+  const auto now = std::chrono::system_clock::now();
+  const RecordContext a = CurrentRecordContext(now), b = CurrentRecordContext(now);
+  EXPECT_EQ(a.version, AMPELWACHE_VERSION);
+  EXPECT_EQ(a.station, tk::computerName());
+  EXPECT_FALSE(a.station.empty());
+  EXPECT_EQ(a.session.rfind(a.station + "-", 0), 0u) << a.session;
+  EXPECT_NE(a.session, b.session);
 }
 
 TEST(RecordLine, OutcomeNames) {
-  const std::pair<TrialOutcome, const char*> names[] = {
-      {TrialOutcome::Hit, "hit"},         {TrialOutcome::Early, "early"},
-      {TrialOutcome::WrongPedal, "wrong_pedal"}, {TrialOutcome::Miss, "miss"},
-      {TrialOutcome::HoldBroken, "hold_broken"}, {TrialOutcome::HoldPassed, "hold_passed"}};
+  const std::pair<TrialOutcome, const char*> names[] = {{TrialOutcome::Hit, "hit"},
+                                                        {TrialOutcome::Early, "early"},
+                                                        {TrialOutcome::WrongPedal, "wrong_pedal"},
+                                                        {TrialOutcome::Miss, "miss"},
+                                                        {TrialOutcome::HoldBroken, "hold_broken"},
+                                                        {TrialOutcome::HoldPassed, "hold_passed"}};
   for (auto [outcome, name] : names) EXPECT_EQ(OutcomeName(outcome), name);
 }
 
@@ -79,10 +136,10 @@ class RecordFileTest : public testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static void Write(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
+  static void Write(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  static DecidedTrial Early() {
+    return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999, "L", 40000, false};
   }
-  static DecidedTrial Early() { return {"NICKY", 2, 300, TrialOutcome::Early, std::nullopt, "Fehler", 999}; }
 
   fs::path dir;
   std::string path;
@@ -124,6 +181,27 @@ TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
   auto lines = Lines(now);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[2].find(",1,2,300,early,"), std::string::npos) << "trials count from 1 in each run";
+}
+
+// A record of an older program keeps its shape: the new run's lines have that
+// header's columns, never the newer ones.
+TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
+  const std::string older = record_format::HeaderLine(record_format::kFirstColumns) +
+                            "\r\n2026-12-30 10:00:01.250,OLD,2026-12-30 10:00:00.000,1,2,300,early,,Fehler,999\r\n";
+  Write(path, older);
+  auto record = OpenRecord(path);
+  ASSERT_TRUE(record) << Why(path);
+  EXPECT_EQ(record->columns(), record_format::kFirstColumns);
+  record->trialDecided(Early());
+  record.reset();
+  const std::string now = Read(path);
+  ASSERT_EQ(now.substr(0, older.size()), older);
+  const auto lines = Lines(now);
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<std::string> fields;
+  std::string why;
+  ASSERT_TRUE(record_format::SplitCsvLine(lines[2], fields, why)) << why;
+  EXPECT_EQ(fields.size(), record_format::kFirstColumns) << lines[2];
 }
 
 TEST_F(RecordFileTest, AnOpenLastLineIsClosedBeforeTheNewOnes) {
@@ -180,4 +258,36 @@ TEST_F(RecordFileTest, ALineLostDuringTheRunIsTheAnswerOfFinish) {
 }
 #endif
 
+#ifdef __linux__
+// A full disk: the write of a line stops part way. The record must end at its
+// last whole line, or the next run's first line would be glued to the torn one.
+TEST_F(RecordFileTest, AFullDiskLeavesNoTornLine) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  // One page of room, so a line runs into the end of the disk part way.
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+    GTEST_SKIP() << "a small tmpfs needs root: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount(at.c_str()); }
+  } unmount{small};
+  const std::string full = (small / "record.csv").string();
+  {
+    auto record = OpenRecord(full);
+    ASSERT_TRUE(record) << Why(full);
+    for (int i = 0; i < 200; ++i) record->trialDecided(Early());
+    tk::Result<void> finished = record->finish();
+    ASSERT_FALSE(finished) << "the disk never filled";
+    EXPECT_NE(std::string(finished.error().what()).find("record.csv"), std::string::npos) << finished.error().what();
+  }
+  const std::string bytes = Read(full);
+  ASSERT_GT(bytes.size(), kRecordHeader.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the record ends in a torn line";
+  for (const std::string& line : Lines(bytes)) {
+    if (line == kRecordHeader) continue;
+    EXPECT_NE(line.find(",early,,Fehler,999"), std::string::npos) << line;
+  }
+}
+
+#endif
 }  // namespace

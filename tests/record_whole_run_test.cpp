@@ -7,10 +7,15 @@
 #include <set>
 #include <sstream>
 
+#include "record/format/csv_line.h"
+#include "record/format/record_format.h"
 #include "record/trial_record.h"
 #include "tests/program_run_support.h"
+#include "toolkit/process.h"
 
 namespace {
+
+const std::string kRecordHeader = record_format::HeaderLine();
 
 using testrun::Board;
 using testrun::ProgramRun;
@@ -33,28 +38,18 @@ class Recorder : public TrialReport {
 // What the board showed for a decided trial, read off the form.
 struct Seen {
   int pattern;
-  double waitMs;            // from arming to the onset (0 for an early release)
-  double reactionMs = -1;   // a hit's release after the onset
+  double waitMs;           // from arming to the onset (0 for an early release)
+  double reactionMs = -1;  // a hit's release after the onset
   std::string display, average;
   TrialOutcome outcome;
+  std::string released = "";  // the pedals let go that decided it
+  double errorMs = -1;        // an error's release after the onset (after the arming if early)
 };
 
 std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
+  std::vector<std::string> fields;
+  std::string error;
+  EXPECT_TRUE(record_format::SplitCsvLine(line, fields, error)) << error << ": " << line;
   return fields;
 }
 
@@ -79,7 +74,7 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   for (int trial = 0; trial < 80 && outcomes.size() < 6; ++trial) {
     if (trial == 0) {
       testrun::TrialSeen early = run.playTrial(testrun::Reaction{testrun::Pedal::Left, 50, true});
-      seen.push_back({early.pattern, 0, -1, early.label1, early.label2, TrialOutcome::Early});
+      seen.push_back({early.pattern, 0, -1, early.label1, early.label2, TrialOutcome::Early, "L", 50});
       outcomes.insert(TrialOutcome::Early);
       continue;
     }
@@ -99,8 +94,16 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
       if (outcome == TrialOutcome::HoldPassed) return testrun::Reaction{Pedal::None};
       return testrun::Reaction{Pedal::Right, 300};
     });
+    const bool singleLeft = (shown.pattern == 1) == (outcome == TrialOutcome::Hit);
+    const std::string released = outcome == TrialOutcome::HoldBroken ? "R"
+                                 : outcome == TrialOutcome::Hit || outcome == TrialOutcome::WrongPedal
+                                     ? (singleLeft ? "L" : "R")
+                                     : "";
+    const double errorMs = outcome == TrialOutcome::WrongPedal   ? reaction
+                           : outcome == TrialOutcome::HoldBroken ? 300
+                                                                 : -1;
     seen.push_back({shown.pattern, shown.waitMs, outcome == TrialOutcome::Hit ? reaction : -1, shown.label1,
-                    shown.label2, outcome});
+                    shown.label2, outcome, released, errorMs});
     outcomes.insert(outcome);
   }
   ASSERT_EQ(outcomes.size(), 6u) << "not every outcome came up in 80 trials";
@@ -135,6 +138,14 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     if (seen[i].outcome == TrialOutcome::HoldPassed) {
       EXPECT_EQ(t.shown, "- - -");
     }
+    EXPECT_EQ(t.released, seen[i].released);
+    if (seen[i].errorMs >= 0) {
+      ASSERT_TRUE(t.errorUs.has_value());
+      EXPECT_NEAR(static_cast<double>(*t.errorUs), seen[i].errorMs * 1000, 1000.0);
+    } else {
+      EXPECT_FALSE(t.errorUs.has_value());
+    }
+    EXPECT_EQ(t.lampsShown, seen[i].outcome != TrialOutcome::Early);
   }
 
   // The file: the header, then one line a trial with the same figures.
@@ -151,7 +162,7 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(lines[i + 1]);
     std::vector<std::string> f = SplitCsv(lines[i + 1]);
-    ASSERT_EQ(f.size(), 10u);
+    ASSERT_EQ(f.size(), record_format::kColumns.size());
     const DecidedTrial& t = recorder.trials[i];
     EXPECT_EQ(f[0].size(), 23u);  // YYYY-MM-DD HH:MM:SS.mmm
     EXPECT_EQ(f[1], "KL,UE");
@@ -164,6 +175,14 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
     EXPECT_EQ(f[7], t.reactionUs ? std::to_string(*t.reactionUs) : "");
     EXPECT_EQ(f[8], seen[i].display);
     EXPECT_EQ(f[9], seen[i].average);
+    EXPECT_EQ(f[10], seen[i].released);
+    EXPECT_EQ(f[11], t.errorUs ? std::to_string(*t.errorUs) : "");
+    EXPECT_EQ(f[12], seen[i].outcome == TrialOutcome::Early ? "no" : "yes");
+    EXPECT_EQ(f[13], AMPELWACHE_VERSION);
+    EXPECT_EQ(f[14], tk::computerName());
+    EXPECT_EQ(f[15].size(), 6u);  // +HH:MM
+    EXPECT_EQ(f[16], SplitCsv(lines[1])[16]) << "one session on every line of a run";
+    EXPECT_EQ(f[16].rfind(f[14] + "-", 0), 0u);
   }
   EXPECT_EQ(text.find("12345"), std::string::npos) << "the code never goes into the record";
 }

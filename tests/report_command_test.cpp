@@ -1,14 +1,17 @@
 // The command as a user runs it: options, exit codes, messages on the error
 // stream and the printed tables.
+#include "report/report_command.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "report/report_command.h"
+#include "report/report_plots.h"
 #include "tests/case_name.h"
 #include "tests/report_support.h"
 
@@ -85,7 +88,8 @@ TEST_P(ReportUsageError, ExitsWithTwoAndTheUsage) {
   const Result r = Invoke(args);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find(GetParam().messagePart), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("usage: ampelwache-report FILE... [--nickname NAME] [--png OUT.png]"), std::string::npos);
+  EXPECT_NE(r.err.find("Aufruf: ampelwache-report DATEI... [--nickname NAME] [--mit-antizipationen] [--max-ms N]"),
+            std::string::npos);
   EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
@@ -96,13 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"png without file", {"GOOD", "--png"}, "--png ohne Wert"},
                     UsageCase{"nickname without name", {"GOOD", "--nickname"}, "--nickname ohne Wert"},
                     UsageCase{"png twice", {"GOOD", "--png", "a.png", "--png", "b.png"}, "doppelt"},
-                    UsageCase{"png is a record read", {"GOOD", "--png", "GOOD"}, "eine der gelesenen Dateien"}),
+                    UsageCase{"png is a record read", {"GOOD", "--png", "GOOD"}, "eine der gelesenen Dateien"},
+                    UsageCase{"svg is a record read", {"GOOD", "--svg", "GOOD"}, "eine der gelesenen Dateien"},
+                    UsageCase{"max-ms not a number", {"GOOD", "--max-ms", "8e2"}, "--max-ms braucht eine ganze Zahl"},
+                    UsageCase{"max-ms under the anticipations", {"GOOD", "--max-ms", "99"}, "von 100 bis 999999"},
+                    UsageCase{"max-ms twice", {"GOOD", "--max-ms", "800", "--max-ms", "900"}, "--max-ms doppelt"},
+                    UsageCase{"anticipations twice",
+                              {"GOOD", "--mit-antizipationen", "--mit-antizipationen"},
+                              "--mit-antizipationen doppelt"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ReportCommand, HelpNamesTheExitCodes) {
   const Result r = Invoke({"--help"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out.rfind("usage: ampelwache-report", 0), 0u);
+  EXPECT_EQ(r.out.rfind("Aufruf: ampelwache-report", 0), 0u);
   EXPECT_NE(r.out.find("Exit-Codes: 0 in Ordnung, 2 "), std::string::npos) << r.out;
 }
 
@@ -140,23 +151,41 @@ TEST(ReportCommand, PrintsEachRunsAndEachNicknamesFigures) {
   const Result r = Invoke({dir.write("two.csv", TwoPlayers())});
   ASSERT_EQ(r.code, 0) << r.err;
   // Run columns: trials, hits, held, errors, early, wrong pedal, miss, hold broken,
-  // anticipations, median, mean, standard deviation.
+  // anticipations and their share of the hits, hits in the times, median, mean,
+  // standard deviation.
   EXPECT_EQ(Words(LineStarting(r.out, kRun1)),
             (std::vector<std::string>{"2026-12-28", "18:00:00.000", "Anna!", "5", "3", "1", "1", "1", "0", "0", "0",
-                                      "0", "300,0", "300,0", "50,0"}));
+                                      "0", "0,0", "%", "3", "300,0", "300,0", "50,0"}));
   EXPECT_EQ(Words(LineStarting(r.out, kRun2 + "  " + kJuerg)),
             (std::vector<std::string>{"2026-12-29", "18:00:00.000", kJuerg, "2", "1", "0", "1", "1", "0", "0", "0", "0",
-                                      "400,0", "400,0", "–"}));
+                                      "0,0", "%", "1", "400,0", "400,0", "–"}));
   // Anna's four hits 240 250 300 350: median 275, mean 285; median of run 1 300, of run 2 240.
   const auto anna = Words(LineStarting(r.out, "Anna!  "));
-  ASSERT_EQ(anna.size(), 18u) << LineStarting(r.out, "Anna!  ");
+  ASSERT_EQ(anna.size(), 21u) << LineStarting(r.out, "Anna!  ");
   EXPECT_EQ(anna[1], "2");
-  EXPECT_EQ(anna[11], "275,0");
-  EXPECT_EQ(anna[12], "285,0");
-  EXPECT_EQ((std::vector<std::string>(anna.begin() + 14, anna.end())),
+  EXPECT_EQ(anna[13], "4");
+  EXPECT_EQ(anna[14], "275,0");
+  EXPECT_EQ(anna[15], "285,0");
+  EXPECT_EQ((std::vector<std::string>(anna.begin() + 17, anna.end())),
             (std::vector<std::string>{"-60,0", "(300,0", "→", "240,0)"}));
+  // The first line says which hits the times take.
+  EXPECT_EQ(Lines(r.out)[0],
+            "Ampelwache – Auswertung: 1 Datei, 8 Versuche, 3 Läufe; Zeiten ohne Antizipationen (Treffer unter 100 ms)");
   // One run with hits: no change.
   EXPECT_EQ(Words(LineStarting(r.out, kJuerg + "  ")).back(), "–");
+}
+
+// The same record given twice is one study: each trial counts once, and the
+// first line says how many were dropped and which rule the times follow.
+TEST(ReportCommand, ARecordGivenTwiceCountsOnceAndSaysSo) {
+  TempDir dir;
+  const std::string record = dir.write("two.csv", TwoPlayers());
+  const Result r = Invoke({record, record, "--mit-antizipationen", "--max-ms", "800"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out)[0],
+            "Ampelwache – Auswertung: 2 Dateien, 8 Versuche, 3 Läufe, 8 doppelte Versuche nicht gezählt; Zeiten mit "
+            "Antizipationen (Treffer unter 100 ms) und ohne Treffer über 800 ms");
+  EXPECT_EQ(Words(LineStarting(r.out, kRun1))[3], "5");
 }
 
 TEST(ReportCommand, ColumnsStayStraightBesideAnUmlaut) {
@@ -193,7 +222,10 @@ TEST(ReportCommand, APngThatCannotBeWrittenExitsWithTwo) {
   const std::string png = dir.file("no/such/folder/r.png");
   const Result r = Invoke({dir.write("two.csv", TwoPlayers()), "--png", png});
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find(png + ": nicht schreibbar"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(png + ": nicht schreibbar: den Ordner " + dir.file("no/such/folder") + " gibt es nicht"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(png + ".part"));
 }
 
 TEST(ReportCommand, ThePngNeverReplacesARecord) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "report/csv_line.h"
+#include "record/format/csv_line.h"
 #include "tests/case_name.h"
 
 namespace {
 
-using report::IsValidUtf8;
-using report::SplitCsvLine;
+using record_format::IsValidUtf8;
+using record_format::SplitCsvLine;
 
 struct SplitCase {
   const char* name;

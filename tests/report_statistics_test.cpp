@@ -43,6 +43,7 @@ struct FileCase {
   std::vector<std::string> lines;
   std::vector<Figures> runs;
   std::vector<Figures> nicknames;
+  report::FigureRule rule = {};
 };
 
 void ExpectNear(std::optional<double> actual, std::optional<double> expected, const char* what) {
@@ -69,7 +70,7 @@ class ReportFigures : public testing::TestWithParam<FileCase> {};
 TEST_P(ReportFigures, MatchTheHandWorkedFigures) {
   const auto file = report::ParseRecord(Record(GetParam().lines), "case.csv");
   ASSERT_TRUE(file.skipped.empty()) << file.skipped[0];
-  const report::Summary s = Summarize(file.rows);
+  const report::Summary s = Summarize(file.rows, GetParam().rule);
   ASSERT_EQ(s.runs.size(), GetParam().runs.size());
   for (size_t i = 0; i < s.runs.size(); ++i) {
     const Figures& f = GetParam().runs[i];
@@ -100,21 +101,46 @@ INSTANTIATE_TEST_SUITE_P(
                   Line("Anna!", kRun1, 5, "hit", "300000")},
                  {{"Anna!", kRun1, 5, 3, 1, {1, 0, 0, 0}, 0, 300.0, 300.0, 50.0}},
                  {{"Anna!", "", 5, 3, 1, {1, 0, 0, 0}, 0, 300.0, 300.0, 50.0, std::nullopt, 1}}},
-        // Hits 90, 210, 250, 330: median (210 + 250) / 2 = 230, mean 880 / 4 = 220,
-        // deviations -130 -10 30 110, squares 30000 / 3 = 10000, sd 100. 90 ms is an anticipation.
-        FileCase{"even count with an anticipation",
+        // Kept in (--mit-antizipationen): hits 90, 210, 250, 330: median (210 + 250) / 2 = 230,
+        // mean 880 / 4 = 220, deviations -130 -10 30 110, squares 30000 / 3 = 10000, sd 100.
+        FileCase{"even count with an anticipation kept",
                  {Line("Anna!", kRun1, 1, "hit", "330000"), Line("Anna!", kRun1, 2, "miss"),
                   Line("Anna!", kRun1, 3, "hit", "90000"), Line("Anna!", kRun1, 4, "wrong_pedal"),
                   Line("Anna!", kRun1, 5, "hit", "250000"), Line("Anna!", kRun1, 6, "hold_broken"),
                   Line("Anna!", kRun1, 7, "hit", "210000")},
                  {{"Anna!", kRun1, 7, 4, 0, {0, 1, 1, 1}, 1, 230.0, 220.0, 100.0}},
-                 {{"Anna!", "", 7, 4, 0, {0, 1, 1, 1}, 1, 230.0, 220.0, 100.0, std::nullopt, 1}}},
-        // 99.999 ms is still an anticipation, 100.000 ms is not. Two hits: sd of 99.999 and 100
-        // is 0.001 / sqrt(2).
-        FileCase{"anticipation threshold",
+                 {{"Anna!", "", 7, 4, 0, {0, 1, 1, 1}, 1, 230.0, 220.0, 100.0, std::nullopt, 1}},
+                 {true, std::nullopt}},
+        // Left out (the default): 210, 250, 330: median 250, mean 790 / 3, deviations -160/3,
+        // -40/3, 200/3, squares 67200 / 9 / 2 = 11200 / 3.
+        FileCase{"even count with an anticipation left out",
+                 {Line("Anna!", kRun1, 1, "hit", "330000"), Line("Anna!", kRun1, 2, "miss"),
+                  Line("Anna!", kRun1, 3, "hit", "90000"), Line("Anna!", kRun1, 4, "wrong_pedal"),
+                  Line("Anna!", kRun1, 5, "hit", "250000"), Line("Anna!", kRun1, 6, "hold_broken"),
+                  Line("Anna!", kRun1, 7, "hit", "210000")},
+                 {{"Anna!", kRun1, 7, 4, 0, {0, 1, 1, 1}, 1, 250.0, 790.0 / 3, std::sqrt(11200.0 / 3)}},
+                 {{"Anna!", "", 7, 4, 0, {0, 1, 1, 1}, 1, 250.0, 790.0 / 3, std::sqrt(11200.0 / 3), std::nullopt, 1}}},
+        // 99.999 ms is still an anticipation, 100.000 ms is not. Kept: sd of 99.999 and 100 is
+        // 0.001 / sqrt(2); left out: 100 alone.
+        FileCase{"anticipation threshold kept",
                  {Line("Anna!", kRun1, 1, "hit", "99999"), Line("Anna!", kRun1, 2, "hit", "100000")},
                  {{"Anna!", kRun1, 2, 2, 0, {0, 0, 0, 0}, 1, 99.9995, 99.9995, 0.001 / std::sqrt(2.0)}},
-                 {{"Anna!", "", 2, 2, 0, {0, 0, 0, 0}, 1, 99.9995, 99.9995, 0.001 / std::sqrt(2.0), std::nullopt, 1}}},
+                 {{"Anna!", "", 2, 2, 0, {0, 0, 0, 0}, 1, 99.9995, 99.9995, 0.001 / std::sqrt(2.0), std::nullopt, 1}},
+                 {true, std::nullopt}},
+        FileCase{"anticipation threshold left out",
+                 {Line("Anna!", kRun1, 1, "hit", "99999"), Line("Anna!", kRun1, 2, "hit", "100000")},
+                 {{"Anna!", kRun1, 2, 2, 0, {0, 0, 0, 0}, 1, 100.0, 100.0, std::nullopt}},
+                 {{"Anna!", "", 2, 2, 0, {0, 0, 0, 0}, 1, 100.0, 100.0, std::nullopt, std::nullopt, 1}}},
+        // --max-ms 500: 250 and 300 stay (median and mean 275, sd sqrt(1250)), 600 and 80 are out.
+        // 500.000 ms is still in.
+        FileCase{"upper limit",
+                 {Line("Anna!", kRun1, 1, "hit", "250000"), Line("Anna!", kRun1, 2, "hit", "600000"),
+                  Line("Anna!", kRun1, 3, "hit", "300000"), Line("Anna!", kRun1, 4, "hit", "80000"),
+                  Line("Anna!", kRun2, 1, "hit", "500000")},
+                 {{"Anna!", kRun1, 4, 4, 0, {0, 0, 0, 0}, 1, 275.0, 275.0, std::sqrt(1250.0)},
+                  {"Anna!", kRun2, 1, 1, 0, {0, 0, 0, 0}, 0, 500.0, 500.0, std::nullopt}},
+                 {{"Anna!", "", 5, 5, 0, {0, 0, 0, 0}, 1, 300.0, 350.0, std::sqrt(17500.0), 225.0, 2}},
+                 {false, 500000}},
         // One hit has a median and a mean but no sample deviation; no hit has none of them.
         FileCase{"one hit and none",
                  {Line("Anna!", kRun1, 1, "hit", "123456"), Line("Anna!", kRun1, 2, "early"),
@@ -150,26 +176,98 @@ INSTANTIATE_TEST_SUITE_P(
                   {kJuergName, "", 4, 3, 0, {1, 0, 0, 0}, 0, 400.0, 400.0, 20.0, 0.0, 2}}}),
     [](const auto& info) { return CaseName(info.param.name); });
 
-TEST(ReportQuantile, InterpolatesBetweenTheSortedValues) {
-  const std::vector<double> v = {90, 210, 250, 330};
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.25), 180.0);  // position 0.75
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.5), 230.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.75), 270.0);  // position 2.25
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 0.0), 90.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile(v, 1.0), 330.0);
-  EXPECT_DOUBLE_EQ(*report::Quantile({42}, 0.75), 42.0);
-  EXPECT_FALSE(report::Quantile({}, 0.5).has_value());
-}
-
 TEST(ReportNicknameFilter, KeepsOnlyTheExactUtf8Name) {
-  const auto file = report::ParseRecord(
-      Record({Line(kJuerg, kRun1, 1, "hit", "400000"), Line("\"J\xC3\x9CRG\"", kRun1, 2, "miss"),
-              Line("Anna!", kRun1, 3, "miss"), Line("\"j\xC3\xBCrg,\"", kRun1, 4, "miss")}),
-      "f.csv");
+  const auto file =
+      report::ParseRecord(Record({Line(kJuerg, kRun1, 1, "hit", "400000"), Line("\"J\xC3\x9CRG\"", kRun1, 2, "miss"),
+                                  Line("Anna!", kRun1, 3, "miss"), Line("\"j\xC3\xBCrg,\"", kRun1, 4, "miss")}),
+                          "f.csv");
   ASSERT_EQ(file.rows.size(), 4u);
   const auto kept = report::KeepNickname(file.rows, kJuergName);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].trial, 1u);
+
+  // The program keeps a blank as a middle dot; the user types the blank.
+  const auto dotted = report::ParseRecord(Record({Line("MIA\xC2\xB7"
+                                                       "B",
+                                                       kRun1, 1, "miss"),
+                                                  Line("MIAB", kRun1, 2, "miss")}),
+                                          "d.csv");
+  for (const std::string typed : {"MIA B",
+                                  "MIA\xC2\xB7"
+                                  "B"}) {
+    const auto mia = report::KeepNickname(dotted.rows, typed);
+    ASSERT_EQ(mia.size(), 1u) << typed;
+    EXPECT_EQ(mia[0].trial, 1u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The field's rates: misses and wrong pedals per release trial (patterns 1
+// and 2), false alarms per hold trial (3 to 7), early releases per trial; and
+// the hits over the limit counted apart.
+TEST(ReportRates, CountEachTrialTypeOnItsOwn) {
+  const std::string t = "2026-12-28 18:00:59.000,Anna!," + kRun1 + ",";
+  const auto file =
+      report::ParseRecord(Record({t + "1,1,1200,hit,250000,250,500\r\n", t + "2,2,1200,miss,,Fehler,500\r\n",
+                                  t + "3,1,1200,wrong_pedal,,Fehler,500\r\n", t + "4,2,1200,early,,Fehler,500\r\n",
+                                  t + "5,5,1200,early,,Fehler,500\r\n", t + "6,5,1200,hold_broken,,Fehler,500\r\n",
+                                  t + "7,7,1200,hold_passed,,- - -,500\r\n", t + "8,1,1200,hit,700000,700,500\r\n"}),
+                          "r.csv");
+  ASSERT_TRUE(file.skipped.empty()) << file.skipped[0];
+  report::FigureRule rule;
+  rule.maxUs = 600000;
+  const report::Summary summary = Summarize(file.rows, rule);
+  const report::Tally& tally = summary.nicknames.at(0).tally;
+  EXPECT_EQ(tally.releaseTrials, 5u);  // trials 1 2 3 4 8
+  EXPECT_EQ(tally.holdTrials, 3u);     // trials 5 6 7
+  EXPECT_EQ(tally.overLimit, 1u);
+  EXPECT_EQ(tally.hitMs, std::vector<double>{250.0});
+  EXPECT_DOUBLE_EQ(*report::Rate(tally.errorsOf(report::Outcome::kMiss), tally.releaseTrials), 0.2);
+  EXPECT_DOUBLE_EQ(*report::Rate(tally.errorsOf(report::Outcome::kHoldBroken), tally.holdTrials), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(*report::Rate(tally.errorsOf(report::Outcome::kEarly), tally.trials), 0.25);
+  EXPECT_DOUBLE_EQ(*report::Rate(tally.errorsOf(report::Outcome::kWrongPedal), tally.releaseTrials), 0.2);
+  EXPECT_FALSE(report::Rate(3, 0).has_value());
+}
+
+// A trial is its run (or session) and number: given twice it counts once, and
+// the study says how many it dropped. Stations keep their players apart.
+TEST(ReportStudy, CountsATrialSeenTwiceOnceAndKeepsStationsApart) {
+  const std::string header =
+      "time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,station,session\r\n";
+  auto line = [](const std::string& station, const std::string& session, int trial, const std::string& us) {
+    return "2026-12-28 18:00:59.000,MIA," + kRun1 + "," + std::to_string(trial) + ",1,1200,hit," + us + ",0,0," +
+           station + "," + session + "\r\n";
+  };
+  const std::string a = header + line("PC-1", "s1", 1, "200000") + line("PC-1", "s1", 2, "300000");
+  const std::string b = header + line("PC-2", "s2", 1, "400000");
+  report::Study study;
+  for (const std::string& text : {a, b, a, header + line("PC-1", "s1", 2, "300000")}) {
+    const auto file = report::ParseRecord(text, "x.csv");
+    ASSERT_TRUE(file.skipped.empty()) << file.skipped[0];
+    for (const report::TrialRow& row : file.rows) study.add(row);
+  }
+  const report::Summary s = study.finish();
+  EXPECT_EQ(s.duplicates, 3u);
+  EXPECT_EQ(s.stations, 2u);
+  ASSERT_EQ(s.runs.size(), 2u);  // the same start at two stations: two sessions
+  ASSERT_EQ(s.nicknames.size(), 2u);
+  EXPECT_EQ(s.nicknames[0].station, "PC-1");
+  EXPECT_EQ(s.nicknames[0].tally.trials, 2u);
+  EXPECT_DOUBLE_EQ(*s.nicknames[0].tally.median, 250.0);
+  EXPECT_EQ(s.nicknames[1].station, "PC-2");
+  EXPECT_EQ(s.nicknames[1].tally.trials, 1u);
+
+  // Without sessions a trial is its nickname, run and number.
+  const std::string old = Record({Line("Anna!", kRun1, 1, "hit", "250000"), Line("Anna!", kRun1, 2, "miss")});
+  const auto file = report::ParseRecord(old, "old.csv");
+  std::vector<report::TrialRow> twice = file.rows;
+  twice.insert(twice.end(), file.rows.begin(), file.rows.end());
+  const report::Summary joined = Summarize(twice);
+  EXPECT_EQ(joined.duplicates, 2u);
+  EXPECT_EQ(joined.nicknames.at(0).tally.trials, 2u);
 }
 
 }  // namespace

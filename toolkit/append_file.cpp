@@ -11,12 +11,16 @@
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_BINARY)
 #define AW_SYNC _commit
 #define AW_MODE (_S_IREAD | _S_IWRITE)
+#define AW_END(fd) _lseeki64(fd, 0, SEEK_END)
+#define AW_TRUNCATE(fd, size) _chsize_s(fd, size)
 #include "toolkit/platform/wide_text_win32.h"
 #else
 #include <unistd.h>
 #define AW_OPEN_FLAGS (O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC)
 #define AW_SYNC fsync
 #define AW_MODE 0644
+#define AW_END(fd) ::lseek(fd, 0, SEEK_END)
+#define AW_TRUNCATE(fd, size) ::ftruncate(fd, size)
 #endif
 
 namespace tk {
@@ -76,10 +80,17 @@ AppendFile::~AppendFile() {
 Result<void> AppendFile::append(std::string_view bytes) {
   if (bytes.empty()) return {};
   bool endsAtLine = bytes.back() == '\n';
+  // Where the file ended: a write that stops part way (a full disk) is cut
+  // back to here, so the file keeps ending at its last whole piece.
+  const auto before = AW_END(fd_);
   while (!bytes.empty()) {
     auto n = ::write(fd_, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? SystemError() : Error("nothing could be written");
+    if (n <= 0) {
+      Error why = n < 0 ? SystemError() : Error("nothing could be written");
+      if (before >= 0) AW_TRUNCATE(fd_, before);
+      return why;
+    }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   endsAtLine_ = endsAtLine;

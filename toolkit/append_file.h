@@ -28,7 +28,8 @@ class AppendFile {
   // Whether the file is empty, or its last byte is a line feed.
   bool endsAtLine() const { return endsAtLine_; }
   // Writes bytes at the end in one call where the system allows; fails when
-  // not all of them could be written.
+  // not all of them could be written, the file then cut back to its length
+  // before the call (no torn piece is left at its end).
   Result<void> append(std::string_view bytes);
   // Forces what was appended onto the disk.
   Result<void> sync();

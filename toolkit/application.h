@@ -3,6 +3,7 @@
 // Index:
 //   Msg                 - one message of the queue (keys, timer ticks, quit)
 //   OnMessage           - the hook: sees every message before dispatch, in every loop
+//   OnBeforePaint       - the forms' controls brought up to their models, before painting
 //   ProcessMessages     - handles all pending messages, then paints what is invalid
 //   processOneMessage   - handles the next pending message only (modal loops)
 //   Run                 - shows the main form, loops until terminated, destroys forms

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "toolkit/file_system.h"
@@ -9,6 +10,11 @@ namespace {
 
 Error TooLarge(uint64_t limit) { return Error("the file is larger than " + std::to_string(limit) + " bytes"); }
 
+// A piece of the file at a time, small enough to stay in the processor's
+// cache: the bytes then reach the text in one pass over memory, where a
+// string sized first would be written twice (zeroed, then read into).
+constexpr size_t kPiece = size_t{256} << 10;
+
 }  // namespace
 
 Result<void> ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
@@ -16,30 +22,23 @@ Result<void> ReadWithin(uint64_t sizeHint, uint64_t limit, std::string& out,
   out.clear();
   if (sizeHint > limit) return TooLarge(limit);
   try {
-    out.resize(static_cast<size_t>(sizeHint) + 1);
-    size_t have = 0;
+    // Room for the file as it was opened, and a byte more: a file that grows
+    // meanwhile is read on to its end and to the limit.
+    out.reserve(static_cast<size_t>(sizeHint) + 1);
+    auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
     for (;;) {
-      // One byte more than the size: a file that grows meanwhile is seen.
-      if (have == out.size()) {
-        if (out.size() > limit) {
-          out.clear();
-          return TooLarge(limit);
-        }
-        out.resize(static_cast<size_t>(std::min<uint64_t>(limit + 1, out.size() * 2)));
-      }
-      int64_t n = readSome(out.data() + have, out.size() - have);
+      int64_t n = readSome(piece.get(), kPiece);
       if (n == 0) break;
       if (n < 0) {
-        out.clear();
+        out = std::string();
         return Error("the file cannot be read");
       }
-      have += static_cast<size_t>(n);
+      if (out.size() + static_cast<uint64_t>(n) > limit) {
+        out = std::string();
+        return TooLarge(limit);
+      }
+      out.append(piece.get(), static_cast<size_t>(n));
     }
-    if (have > limit) {
-      out.clear();
-      return TooLarge(limit);
-    }
-    out.resize(have);
   } catch (const std::bad_alloc&) {
     // Less memory than the limit allows for: the file cannot be read here.
     out = std::string();

@@ -31,7 +31,20 @@ class InstanceGuard {
   // Keyed by the display DISPLAY names.
   static Result<InstanceGuard> claim(const std::string& name);
   static Result<InstanceGuard> claim(const std::string& name, std::string_view display);
-  InstanceGuard(InstanceGuard&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  // The older form, kept only for the screen check (check/main.cpp) until it
+  // moves to claim(): created() false and error() say no claim could be tried.
+  InstanceGuard(const std::string& name, std::string_view display) {
+    Result<InstanceGuard> claimed = claim(name, display);
+    if (claimed)
+      fd_ = std::exchange(claimed->fd_, -1);
+    else
+      error_ = claimed.error().what();
+  }
+  bool created() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  InstanceGuard(InstanceGuard&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
   InstanceGuard& operator=(InstanceGuard&&) = delete;
   ~InstanceGuard();  // gives the claim back
 
@@ -50,6 +63,7 @@ class InstanceGuard {
  private:
   explicit InstanceGuard(int fd) : fd_(fd) {}
   int fd_ = -1;  // the claim held, -1 for none
+  std::string error_;  // only for the older form
 };
 
 // How the program tells its user something before its window is up: the
@@ -79,5 +93,9 @@ Result<std::string> ReadExecutablePath(const std::function<ssize_t(char*, size_t
 // The same for this process (/proc/self/exe).
 Result<std::string> ReadExecutablePath();
 #endif
+
+// This computer's name as the network knows it (the host name); empty when
+// the system gives none.
+std::string computerName();
 
 }  // namespace tk

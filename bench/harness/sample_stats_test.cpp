@@ -10,26 +10,9 @@
 namespace bench {
 namespace {
 
-TEST(Percentile, InterpolatesBetweenRanksOfTheSortedSamples) {
-  std::vector<double> hundred(100);
-  std::iota(hundred.begin(), hundred.end(), 1.0);
-  struct Case {
-    std::vector<double> samples;
-    double p, expected;
-  };
-  const Case cases[] = {
-      {{5, 1, 4, 2, 3}, 50, 3},  // unsorted input
-      {{4, 1, 3, 2}, 50, 2.5},   // an even count: between the middle two
-      {{5, 1, 4, 2, 3}, 0, 1},
-      {{5, 1, 4, 2, 3}, 100, 5},
-      {hundred, 99, 99.01},
-      {{7}, 99, 7},
-      {{1, 2}, 150, 2},  // out of range: clamped
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "p " << c.p << " of " << c.samples.size());
-    EXPECT_NEAR(Percentile(c.samples, c.p), c.expected, 1e-9);
-  }
+// The percentile itself is the machine check's, tested there.
+TEST(Median, IsThePercentileFiftyAndNothingForNoSamples) {
+  EXPECT_DOUBLE_EQ(Median({5, 1, 4, 2}), 3.0);
   EXPECT_TRUE(std::isnan(Median({})));
 }
 

@@ -22,6 +22,7 @@
 #include "bench/onset/onset_probe.h"
 #include "bench/onset/trial_driver.h"
 #include "board/board_form.h"
+#include "check/priority.h"
 #include "results/best_list_form.h"
 #include "toolkit/application.h"
 #include "toolkit/process.h"
@@ -37,7 +38,8 @@ std::vector<double> ToMs(const std::vector<int64_t>& ns) {
 }
 
 const char* SchedulingName() {
-  switch (sched_getscheduler(0)) {
+  // The program asks for SCHED_RR with SCHED_RESET_ON_FORK, and gets both back.
+  switch (check::PolicyOf(sched_getscheduler(0))) {
     case SCHED_RR: return "real-time (round robin)";
     case SCHED_FIFO: return "real-time (fifo)";
     default: return "normal";

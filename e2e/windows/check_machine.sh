@@ -26,12 +26,12 @@ run_check() {
 
 run_check --help
 [ "$RC" = 0 ] || e2e_fail "--help: exit code $RC"
-grep -q '^usage: ampelwache-check \[--trials N\]' "$out" || e2e_fail "--help: no usage line: $(cat "$out")"
+grep -q '^Aufruf: ampelwache-check \[--trials N\]' "$out" || e2e_fail "--help: no usage line: $(cat "$out")"
 for bad in "--trials 0" "--bogus"; do
   # shellcheck disable=SC2086
   run_check $bad
   [ "$RC" = 2 ] || e2e_fail "'$bad': exit code $RC, not 2"
-  grep -q '^usage: ampelwache-check \[--trials N\]' "$err" || e2e_fail "'$bad': no usage line: $(cat "$err")"
+  grep -q '^Aufruf: ampelwache-check \[--trials N\]' "$err" || e2e_fail "'$bad': no usage line: $(cat "$err")"
 done
 
 # The real thing.
@@ -61,12 +61,20 @@ for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler
     e2e_fail "row '$label': median, p90, p99 out of order: $figures"
   if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
 done
-last="$(tail -n 1 "$out.lf")"
+last="$(grep '^Ergebnis: ' "$out.lf")" || e2e_fail "no verdict line"
+# Twenty trials are fewer than a p99 needs: the verdict is provisional.
 case "$last" in
-  "Ergebnis: geeignet"*) verdict=0 ;;
-  "Ergebnis: nicht geeignet ("*")") verdict=1 ;;
-  *) e2e_fail "the last line is no verdict: '$last'" ;;
+  "Ergebnis: vorläufig geeignet"*) verdict=0 ;;
+  "Ergebnis: vorläufig nicht geeignet ("*")") verdict=1 ;;
+  *) e2e_fail "the line is no provisional verdict: '$last'" ;;
 esac
+# A "nicht geeignet" ends in one line naming what to change.
+closing="$(tail -n 1 "$out.lf")"
+if [ "$verdict" = 1 ]; then
+  [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
+else
+  [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
+fi
 [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
 for label in "${over[@]}"; do
   [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
@@ -83,6 +91,6 @@ sleep 1
 e2e_xdotool key Escape
 e2e_wait_exit "$pid" 20 || e2e_fail "Escape did not end the check"
 [ "$E2E_RC" = 2 ] || e2e_fail "after Escape: exit code $E2E_RC, not 2"
-grep -q "interrupted before every trial was done; no verdict" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
+grep -q "abgebrochen, bevor alle Versuche gemacht waren; kein Ergebnis" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
 ! grep -q "^Ergebnis" "$out" || e2e_fail "a verdict after Escape: $(cat "$out")"
 echo "PASS ampelwache-check.exe"

@@ -24,8 +24,14 @@ box_of() {
   BOX="$("${E2E_WINE_RUN[@]}" "$E2E_WINE_PREFIX" "$tool" Ampelwache 20 2>/dev/null)" ||
     e2e_fail "options '$*': no box"
   xwininfo -root -tree | grep -q '"Ampelwache": .* 1024x768+0+0' && e2e_fail "options '$*' opened the board window"
-  e2e_xdotool key Return
-  e2e_wait_exit "$E2E_PID" 10 || e2e_fail "options '$*': the program did not end after Enter"
+  # The box may exist before Wine has given it the keyboard (a loaded
+  # machine): an Enter that went nowhere is given again.
+  local tries
+  for tries in 1 2 3 4 5; do
+    e2e_xdotool key Return
+    e2e_wait_exit "$E2E_PID" 2 && break
+  done
+  [ "$E2E_RC" != timeout ] || e2e_fail "options '$*': the program did not end after Enter"
   [ "$E2E_RC" = "$code" ] || e2e_fail "options '$*': exit code $E2E_RC, expected $code"
 }
 usage="Aufruf: ampelwache [--record DATEI]"

@@ -137,13 +137,20 @@ Result<std::string> ReadExecutablePath() {
   constexpr const char* kLink = "/proc/self/exe";
   auto readLink = [&](char* buf, size_t size) { return ::readlink(kLink, buf, size); };
   auto isRunningFile = [&](const std::string& path) {
-    struct stat named{}, running{};
+    struct stat named {
+    }, running{};
     return ::stat(path.c_str(), &named) == 0 && ::stat(kLink, &running) == 0 && named.st_dev == running.st_dev &&
            named.st_ino == running.st_ino;
   };
   Result<std::string> result = ReadExecutablePath(readLink, isRunningFile);
   if (!result) return Error(std::string(kLink) + ": " + result.error().what());
   return result;
+}
+
+std::string computerName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
 }
 
 // ---------------------------------------------------------------------------

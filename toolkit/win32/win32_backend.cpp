@@ -247,6 +247,7 @@ LRESULT Win32Backend::handleWindowMessage(UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_SETFOCUS:
+      seenKeys_.forgetReleased([](int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; });
       events_.push_back(InputEvent{InputEvent::FocusGained, 0, false, {}});
       break;
     case WM_ACTIVATEAPP:

@@ -53,6 +53,19 @@ int SidedVk(WPARAM wParam, LPARAM lParam) {
   return (lParam & kExtendedBit) ? VK_RCONTROL : VK_LCONTROL;
 }
 
+void SeenKeys::forgetReleased(bool (*isDown)(int vk)) {
+  for (size_t key = 0; key < down_.size(); ++key) {
+    if (!down_.test(key)) continue;
+    const int vk = static_cast<int>(key & 0xFF);
+    const bool extended = (key >> 8) & 1, rightShift = (key >> 9) & 1;
+    int sided = vk;
+    if (vk == VK_CONTROL) sided = extended ? VK_RCONTROL : VK_LCONTROL;
+    if (vk == VK_MENU) sided = extended ? VK_RMENU : VK_LMENU;
+    if (vk == VK_SHIFT) sided = rightShift ? VK_RSHIFT : VK_LSHIFT;
+    if (!isDown(sided)) down_.reset(key);
+  }
+}
+
 bool SeenKeys::admit(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsKeyMessage(message)) return true;
   size_t key = KeyIdentity(wParam, lParam);

@@ -55,6 +55,10 @@ class SeenKeys {
   // Whether the key message goes on to the program: every key-down does (and
   // is noted), a key-up only for a key noted down.
   bool admit(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window has the keyboard back: a key noted down that is up now went
+  // up elsewhere, and a new press of it there is not one the window saw.
+  // isDown reads a key's state by its sided code (VK_LCONTROL, VK_RSHIFT, ...).
+  void forgetReleased(bool (*isDown)(int vk));
 
  private:
   std::bitset<1024> down_;

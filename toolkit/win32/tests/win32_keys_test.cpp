@@ -143,6 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{"OtherMessagesPass", {}, WM_PAINT, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Back from another window, the keys that went up there are forgotten; a
+// key still held keeps its press (its release is the board's).
+bool OnlyRightCtrlAndLeftShiftDown(int vk) { return vk == VK_RCONTROL || vk == VK_LSHIFT; }
+
+TEST(SeenKeysAtTheReturn, ForgetTheKeysReleasedElsewhere) {
+  tk::SeenKeys seen;
+  seen.admit(WM_KEYDOWN, VK_CONTROL, kLCtrl);
+  seen.admit(WM_KEYDOWN, VK_CONTROL, kRCtrl);
+  seen.admit(WM_KEYDOWN, VK_SHIFT, kLShift);
+  seen.admit(WM_KEYDOWN, VK_SHIFT, kRShift);
+  seen.admit(WM_KEYDOWN, VK_RETURN, kReturn);
+  seen.forgetReleased(&OnlyRightCtrlAndLeftShiftDown);
+  EXPECT_FALSE(seen.admit(WM_KEYUP, VK_CONTROL, kLCtrl));
+  EXPECT_TRUE(seen.admit(WM_KEYUP, VK_CONTROL, kRCtrl));
+  EXPECT_TRUE(seen.admit(WM_KEYUP, VK_SHIFT, kLShift));
+  EXPECT_FALSE(seen.admit(WM_KEYUP, VK_SHIFT, kRShift));
+  EXPECT_FALSE(seen.admit(WM_KEYUP, VK_RETURN, kReturn));
+}
+
 struct TypeCase {
   const char* name;
   int vk;

@@ -1,12 +1,35 @@
-#include "report/csv_line.h"
+#include "record/format/csv_line.h"
 
-namespace report {
+namespace record_format {
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += CsvField(fields[i]);
+  }
+  return line;
+}
 
 bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::string& error) {
-  fields.clear();
-  std::string field;
+  // The strings of `fields` are reused from line to line, so a long file is
+  // read without an allocation a field.
+  size_t count = 0;
   size_t i = 0;
   for (;;) {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
     field.clear();
     if (i < line.size() && line[i] == '"') {
       const size_t opened = i++;
@@ -31,17 +54,21 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::
         return false;
       }
     } else {
+      const size_t start = i;
       while (i < line.size() && line[i] != ',') {
         if (line[i] == '"' || line[i] == '\r') {
           error = std::string(line[i] == '"' ? "Anführungszeichen" : "Wagenrücklauf") +
                   " in einem Feld ohne Anführungszeichen, Spalte " + std::to_string(i + 1);
           return false;
         }
-        field += line[i++];
+        ++i;
       }
+      field.assign(line.substr(start, i - start));
     }
-    fields.push_back(field);
-    if (i >= line.size()) return true;
+    if (i >= line.size()) {
+      fields.resize(count);
+      return true;
+    }
     ++i;  // the comma
   }
 }
@@ -80,4 +107,4 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace report
+}  // namespace record_format
