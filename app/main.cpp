@@ -12,10 +12,9 @@ int main(int argc, char** argv) {
   // (strerror) come in the user's language where it is installed. Only the
   // messages: numbers and text keep the C locale the profile relies on.
   std::setlocale(LC_MESSAGES, "");
-  return RunMain(std::vector<std::string>(argv + 1, argv + argc), [](std::string& error) {
+  return RunMain(std::vector<std::string>(argv + 1, argv + argc), []() -> tk::Result<std::unique_ptr<tk::Backend>> {
     auto backend = std::make_unique<tk::SdlBackend>();
-    if (backend->started()) return std::unique_ptr<tk::Backend>(std::move(backend));
-    error = "kein Bildschirm lässt sich öffnen (SDL: " + backend->startError() + ")";
-    return std::unique_ptr<tk::Backend>();
+    if (!backend->started()) return tk::Error("kein Bildschirm lässt sich öffnen (SDL: " + backend->startError() + ")");
+    return std::unique_ptr<tk::Backend>(std::move(backend));
   });
 }

@@ -19,29 +19,29 @@ int RunMain(const std::vector<std::string>& arguments, const BackendStart& start
   }
   std::unique_ptr<TrialRecord> record;
   if (!options.recordPath.empty()) {
-    std::string error;
-    record = TrialRecord::open(options.recordPath, error);
-    if (!record) {
-      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung kann nicht geschrieben werden: " + error);
+    tk::Result<std::unique_ptr<TrialRecord>> opened = TrialRecord::open(options.recordPath);
+    if (!opened) {
+      tk::ShowNotice(tk::Notice::Failure,
+                     "die Aufzeichnung kann nicht geschrieben werden: " + std::string(opened.error().what()));
       return 2;
     }
+    record = std::move(opened).value();
   }
 
   // Real-time priority comes first, also in a copy that ends at the next steps.
   tk::raiseToRealtimePriority();
-  std::string error;
-  std::unique_ptr<tk::Backend> backend = startBackend(error);
+  tk::Result<std::unique_ptr<tk::Backend>> backend = startBackend();
   if (!backend) {
     // No screen can be read, so the machine checks would only report a
     // wrong reason: say what failed.
-    tk::ShowNotice(tk::Notice::Failure, error);
+    tk::ShowNotice(tk::Notice::Failure, backend.error().what());
     return 1;
   }
-  int code = RunProgram(*backend, record.get());
+  int code = RunProgram(*backend.value(), record.get());
   if (record) {
-    record->finish();
-    if (!record->lastError().empty())
-      tk::ShowNotice(tk::Notice::Failure, "die Aufzeichnung ist unvollständig: " + record->lastError());
+    if (tk::Result<void> finished = record->finish(); !finished)
+      tk::ShowNotice(tk::Notice::Failure,
+                     "die Aufzeichnung ist unvollständig: " + std::string(finished.error().what()));
   }
   return code;
 }

@@ -10,8 +10,8 @@
 
 #include "toolkit/backend.h"
 
-// Starts the build's backend, or gives nothing and says why in error.
-using BackendStart = std::function<std::unique_ptr<tk::Backend>(std::string& error)>;
+// Starts the build's backend, or says why it does not start.
+using BackendStart = std::function<tk::Result<std::unique_ptr<tk::Backend>>()>;
 
 // arguments: the command line after the program's name, UTF-8. Returns the
 // process's exit code: 2 for refused options or a record that cannot be

@@ -36,24 +36,26 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   tk::Application app(backend);
   app.ProcessMessages();
 
-  tk::InstanceGuard guard(kInstanceName);
-  if (!guard.created()) {
+  tk::Result<tk::InstanceGuard> claimed = tk::InstanceGuard::claim(kInstanceName);
+  if (!claimed) {
     // Without a claim a second copy could run: refuse, and say why.
-    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" + guard.error() + ")");
+    tk::ShowNotice(tk::Notice::Failure, "die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (" +
+                                            std::string(claimed.error().what()) + ")");
     return 1;
   }
+  tk::InstanceGuard& guard = claimed.value();
   // Another copy holds the claim: end at once and silently, touching nothing.
   if (!guard.acquired()) return 0;
 
   int64_t CounterFrequency = 0;
   if (auto refusal = CheckMachine(backend, CounterFrequency)) {
     tk::ShowMessage(*refusal);
-  } else if (backend.executablePath().empty()) {
+  } else if (tk::Result<std::string> ownPath = backend.executablePath(); !ownPath) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
     tk::ShowNotice(tk::Notice::Failure,
                    "der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden (" +
-                       backend.executablePathError() + ")");
+                       std::string(ownPath.error().what()) + ")");
     return 1;
   } else {
     app.Title = "Ampelwache";

@@ -100,7 +100,10 @@ void TForm1::FormCreate() {
   setBounds(0, 0, screen.width, screen.height);
   CursorHidden = true;
   tk::Randomize();
-  std::string dir = tk::ExtractFilePath(application().backend().executablePath());
+  // The start refuses before the forms where the path cannot be read.
+  tk::Result<std::string> ownPath = application().backend().executablePath();
+  if (!ownPath) throw ownPath.error();
+  std::string dir = tk::ExtractFilePath(ownPath.value());
   // The window offers no close command: the application ignores the window
   // manager's close request, and Escape is the way out.
   Backdrop = std::make_unique<tk::Bitmap>();

@@ -27,7 +27,7 @@ kill -KILL "$xvfb"
 e2e_wait_exit "$E2E_PID" 5 || e2e_fail "the program still runs 5 s after the X server died"
 [ "$E2E_RC" != 0 ] || e2e_fail "exit code 0 after the display was lost"
 err="$(cat "$E2E_TMP/program.err")"
-[ "$(wc -l <<<"$err")" = 1 ] && grep -q "die Verbindung zum Bildschirm ist verloren" <<<"$err" ||
+[ "$(wc -l <<<"$err")" = 1 ] && grep -q "^Ampelwache: die Verbindung zum Bildschirm ist verloren" <<<"$err" ||
   e2e_fail "standard error is not one line saying the display was lost:
 $err"
 

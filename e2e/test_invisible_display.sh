@@ -17,7 +17,7 @@ check() {
   E2E_PIDS+=("$pid")
   e2e_wait_exit "$pid" 10 || e2e_fail "$what: the program did not end"
   [ "$E2E_RC" = 1 ] || e2e_fail "$what: exit code $E2E_RC, not 1"
-  grep -q "$message" "$E2E_TMP/program.err" ||
+  grep -q "^Ampelwache: .*$message" "$E2E_TMP/program.err" ||
     e2e_fail "$what: no clear message on standard error: $(cat "$E2E_TMP/program.err")"
 }
 
@@ -40,7 +40,7 @@ pid="$!"
 E2E_PIDS+=("$pid")
 e2e_wait_exit "$pid" 10 || e2e_fail "no SDL: the program did not end"
 [ "$E2E_RC" = 1 ] || e2e_fail "no SDL: exit code $E2E_RC, not 1"
-grep -q "kein Bildschirm lässt sich öffnen (SDL: " "$E2E_TMP/program.err" ||
+grep -q "^Ampelwache: kein Bildschirm lässt sich öffnen (SDL: " "$E2E_TMP/program.err" ||
   e2e_fail "no SDL: no clear message on standard error: $(cat "$E2E_TMP/program.err")"
 # The refusal gave the single-instance claim back: a copy on the display runs.
 e2e_launch

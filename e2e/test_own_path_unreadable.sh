@@ -28,7 +28,7 @@ E2E_PIDS+=("$E2E_PID")
 e2e_wait_exit "$E2E_PID" 5 || e2e_fail "the program runs without its own path"
 err="$(cat "$E2E_TMP/program.err")"
 [ "$E2E_RC" != 0 ] || e2e_fail "exit code 0 without the program's own path (stderr: $err)"
-[ "$(wc -l <<<"$err")" = 1 ] && grep -q "der eigene Pfad des Programms ist nicht lesbar" <<<"$err" && grep -q "deleted" <<<"$err" ||
+[ "$(wc -l <<<"$err")" = 1 ] && grep -q "^Ampelwache: der eigene Pfad des Programms ist nicht lesbar" <<<"$err" && grep -q "deleted" <<<"$err" ||
   e2e_fail "standard error is not one line saying the path cannot be read:
 $err"
 xwininfo -root -tree | grep -q '"Ampelwache"' && e2e_fail "a window was opened"

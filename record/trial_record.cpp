@@ -13,12 +13,18 @@
 
 std::string_view OutcomeName(TrialOutcome outcome) {
   switch (outcome) {
-    case TrialOutcome::Hit: return record_format::kHit;
-    case TrialOutcome::Early: return record_format::kEarly;
-    case TrialOutcome::WrongPedal: return record_format::kWrongPedal;
-    case TrialOutcome::Miss: return record_format::kMiss;
-    case TrialOutcome::HoldBroken: return record_format::kHoldBroken;
-    case TrialOutcome::HoldPassed: return record_format::kHoldPassed;
+    case TrialOutcome::Hit:
+      return record_format::kHit;
+    case TrialOutcome::Early:
+      return record_format::kEarly;
+    case TrialOutcome::WrongPedal:
+      return record_format::kWrongPedal;
+    case TrialOutcome::Miss:
+      return record_format::kMiss;
+    case TrialOutcome::HoldBroken:
+      return record_format::kHoldBroken;
+    case TrialOutcome::HoldPassed:
+      return record_format::kHoldPassed;
   }
   return record_format::kEarly;
 }
@@ -81,30 +87,26 @@ size_t HeaderColumns(std::string_view head) {
   return 0;
 }
 
+tk::Error Naming(const std::string& path, const tk::Error& why) { return tk::Error(path + ": " + why.what()); }
+
 }  // namespace
 
-std::unique_ptr<TrialRecord> TrialRecord::open(const std::string& path, std::string& error) {
+tk::Result<std::unique_ptr<TrialRecord>> TrialRecord::open(const std::string& path) {
   std::string head;
-  std::string why;
   const std::string header = record_format::HeaderLine();
-  auto file = tk::AppendFile::open(path, header.size() + 2, head, why);
-  if (!file) {
-    error = path + ": " + why;
-    return nullptr;
-  }
+  auto opened = tk::AppendFile::open(path, header.size() + 2, head);
+  if (!opened) return Naming(path, opened.error());
+  std::unique_ptr<tk::AppendFile> file = std::move(opened).value();
   size_t columns = record_format::kColumns.size();
   if (head.empty()) {
-    if (!file->append(header + "\r\n", why)) {
-      error = path + ": " + why;
-      return nullptr;
-    }
+    if (auto written = file->append(header + "\r\n"); !written) return Naming(path, written.error());
   } else if ((columns = HeaderColumns(head)) == 0) {
-    error = path + ": keine Aufzeichnung von Versuchen (die erste Zeile ist nicht die Kopfzeile einer Aufzeichnung); sie bleibt, wie sie ist";
-    return nullptr;
-  } else if (!file->endsAtLine() && !file->append("\r\n", why)) {
+    return tk::Error(path +
+                     ": keine Aufzeichnung von Versuchen (die erste Zeile ist nicht die Kopfzeile einer Aufzeichnung); "
+                     "sie bleibt, wie sie ist");
+  } else if (!file->endsAtLine()) {
     // A line someone else left open would run into the first new one.
-    error = path + ": " + why;
-    return nullptr;
+    if (auto written = file->append("\r\n"); !written) return Naming(path, written.error());
   }
   return std::make_unique<TrialRecord>(std::move(file), columns);
 }
@@ -122,11 +124,13 @@ void TrialRecord::trialDecided(const DecidedTrial& trial) {
                     offset = tk::utcOffset(now);
   std::string line = RecordLine({trial, decidedAt, startedAt, trials_, offset, context_}, columns_);
   line += "\r\n";
-  std::string why;
-  if (!file_->append(line, why) && lastError_.empty()) lastError_ = file_->path() + ": " + why;
+  if (auto written = file_->append(line); !written && !firstError_)
+    firstError_ = Naming(file_->path(), written.error());
 }
 
-void TrialRecord::finish() {
-  std::string why;
-  if (!file_->sync(why) && lastError_.empty()) lastError_ = file_->path() + ": " + why;
+tk::Result<void> TrialRecord::finish() {
+  tk::Result<void> synced = file_->sync();
+  if (firstError_) return *firstError_;
+  if (!synced) return Naming(file_->path(), synced.error());
+  return {};
 }

@@ -48,19 +48,18 @@ std::string RecordLine(const RecordedTrial& t, size_t columns = record_format::k
 
 class TrialRecord : public TrialReport {
  public:
-  // Opens or creates the record; nothing and the reason (naming the file)
-  // when it cannot be written or is not such a record. A record of an older
-  // program (its header names fewer of the columns) is appended to with its
-  // own columns, so a file never mixes two shapes.
-  static std::unique_ptr<TrialRecord> open(const std::string& path, std::string& error);
+  // Opens or creates the record; fails, naming the file, when it cannot be
+  // written or is not such a record. A record of an older program (its
+  // header names fewer of the columns) is appended to with its own columns,
+  // so a file never mixes two shapes.
+  static tk::Result<std::unique_ptr<TrialRecord>> open(const std::string& path);
 
   TrialRecord(std::unique_ptr<tk::AppendFile> file, size_t columns);
 
   void trialDecided(const DecidedTrial& trial) override;
-  // Puts every line on the disk; the record's end of a run.
-  void finish();
-  // The first write error met, if any ("" for none).
-  const std::string& lastError() const { return lastError_; }
+  // Puts every line on the disk; the record's end of a run. Fails with the
+  // first write error met during the run, else with that of the sync.
+  tk::Result<void> finish();
   // How many columns this file's lines have.
   size_t columns() const { return columns_; }
 
@@ -70,5 +69,7 @@ class TrialRecord : public TrialReport {
   std::chrono::system_clock::time_point runStartedAt_;
   RecordContext context_;
   unsigned trials_ = 0;
-  std::string lastError_;
+  // A trial's line is written where no caller waits for an answer: its
+  // error waits here for finish.
+  std::optional<tk::Error> firstError_;
 };

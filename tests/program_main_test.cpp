@@ -31,13 +31,10 @@ MainRun RunWith(const std::vector<std::string>& args, bool backendStarts = true)
   MainRun run;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  run.code = RunMain(args, [&](std::string& error) -> std::unique_ptr<tk::Backend> {
+  run.code = RunMain(args, [&]() -> tk::Result<std::unique_ptr<tk::Backend>> {
     run.backendStarted = true;
-    if (!backendStarts) {
-      error = "the test's backend did not start";
-      return nullptr;
-    }
-    return std::make_unique<tk::HeadlessBackend>(tk::ScreenInfo{1024, 768, 16});
+    if (!backendStarts) return tk::Error("the test's backend did not start");
+    return std::unique_ptr<tk::Backend>(std::make_unique<tk::HeadlessBackend>(tk::ScreenInfo{1024, 768, 16}));
   });
   run.out = testing::internal::GetCapturedStdout();
   run.err = testing::internal::GetCapturedStderr();
@@ -75,6 +72,7 @@ TEST_P(MainOptions, EndBeforeTheBackendStarts) {
   if (c.onStderr.empty()) {
     EXPECT_EQ(run.err, "");
   } else {
+    EXPECT_EQ(run.err.rfind("Ampelwache: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.onStderr), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(kUsage), std::string::npos) << "a refusal shows how to call the program: " << run.err;
   }
@@ -91,7 +89,7 @@ TEST_F(MainTest, RecordThatCannotBeWrittenEndsBeforeTheBackendStarts) {
   MainRun run = RunWith({"--record", path});
   EXPECT_EQ(run.code, 2);
   EXPECT_FALSE(run.backendStarted);
-  EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("Ampelwache: die Aufzeichnung kann nicht geschrieben werden: " + path, 0), 0u) << run.err;
 }
 
 TEST_F(MainTest, BackendThatDoesNotStartEndsWithItsReason) {
@@ -99,7 +97,8 @@ TEST_F(MainTest, BackendThatDoesNotStartEndsWithItsReason) {
   MainRun run = RunWith({"--record", path}, false);
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.backendStarted);
-  EXPECT_NE(run.err.find("the test's backend did not start"), std::string::npos) << run.err;
+  // One line, under the program's name whatever the executable is called.
+  EXPECT_EQ(run.err, "Ampelwache: the test's backend did not start\n");
 }
 
 TEST_F(MainTest, ProgramRunsOnTheStartedBackendWithTheRecordOpen) {

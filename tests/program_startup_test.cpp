@@ -129,17 +129,17 @@ TEST_F(RuntimeDir, RefusedMachineShowsItsMessageOnceAndExitsZero) {
   EXPECT_EQ(backend.messageBoxes()[0], kDepth);
   EXPECT_FALSE(backend.windowOpen());
   // The claim was given back: the next start may run.
-  tk::InstanceGuard next(kInstanceName);
-  EXPECT_TRUE(next.acquired());
+  tk::Result<tk::InstanceGuard> next = tk::InstanceGuard::claim(kInstanceName);
+  EXPECT_TRUE(next->acquired());
 }
 
 TEST_F(RuntimeDir, SecondCopyEndsSilentlyWhileTheFirstHoldsTheClaim) {
-  tk::InstanceGuard first(kInstanceName);
-  ASSERT_TRUE(first.acquired());
+  tk::Result<tk::InstanceGuard> first = tk::InstanceGuard::claim(kInstanceName);
+  ASSERT_TRUE(first->acquired());
   tk::HeadlessBackend backend({1024, 768, 16});
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(backend.messageBoxes().empty());  // not even the refusal it would have shown
-  EXPECT_TRUE(first.acquired());
+  EXPECT_TRUE(first->acquired());
 }
 
 TEST_F(RuntimeDir, PassingMachineHoldsTheClaimWhileRunningAndGivesItBackAtTheEnd) {
@@ -148,16 +148,16 @@ TEST_F(RuntimeDir, PassingMachineHoldsTheClaimWhileRunningAndGivesItBackAtTheEnd
   backend.setStopAt(60 * 1000.0);
   bool heldWhileRunning = false;
   backend.actionAt(500, [&] {
-    tk::InstanceGuard another(kInstanceName);
-    heldWhileRunning = another.created() && !another.acquired();
+    tk::Result<tk::InstanceGuard> another = tk::InstanceGuard::claim(kInstanceName);
+    heldWhileRunning = another && !another->acquired();
   });
   backend.tapAt(1500, tk::VK_ESCAPE);
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(heldWhileRunning) << "a copy started meanwhile must find the claim taken";
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(backend.presents().empty()) << "the board was shown";
-  tk::InstanceGuard next(kInstanceName);
-  EXPECT_TRUE(next.acquired()) << "after a normal end the next start may run";
+  tk::Result<tk::InstanceGuard> next = tk::InstanceGuard::claim(kInstanceName);
+  EXPECT_TRUE(next->acquired()) << "after a normal end the next start may run";
 }
 
 TEST_F(RuntimeDir, TheWindowCarriesTheProgramIcon) {
@@ -177,8 +177,8 @@ TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    tk::InstanceGuard held(kInstanceName);
-    char ok = held.acquired() ? 1 : 0;
+    tk::Result<tk::InstanceGuard> held = tk::InstanceGuard::claim(kInstanceName);
+    char ok = held->acquired() ? 1 : 0;
     (void)!write(ready[1], &ok, 1);
     pause();  // killed while holding the claim
     _exit(0);
@@ -187,16 +187,16 @@ TEST_F(RuntimeDir, ClaimOfAKilledProcessDoesNotBlockTheNextStart) {
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 1);
   {
-    tk::InstanceGuard whileHeld(kInstanceName);
-    EXPECT_FALSE(whileHeld.acquired());
+    tk::Result<tk::InstanceGuard> whileHeld = tk::InstanceGuard::claim(kInstanceName);
+    EXPECT_FALSE(whileHeld->acquired());
   }
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   close(ready[0]);
   close(ready[1]);
-  tk::InstanceGuard next(kInstanceName);
-  EXPECT_TRUE(next.acquired());
+  tk::Result<tk::InstanceGuard> next = tk::InstanceGuard::claim(kInstanceName);
+  EXPECT_TRUE(next->acquired());
 }
 
 TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
@@ -228,25 +228,29 @@ TEST_F(RuntimeDir, ClaimThatCannotBeTakenIsRefusedWithAMessage) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0) << "a start without the claim must not look like a normal end";
-  EXPECT_NE(text.find("die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden"), std::string::npos) << "stderr: " << text;
+  EXPECT_EQ(text.rfind("Ampelwache: die Sperre gegen eine zweite laufende Kopie kann nicht gesetzt werden (", 0), 0u)
+      << "stderr: " << text;
   EXPECT_FALSE(std::filesystem::exists(dir / "Ampelwache.ini"));
 }
 
 TEST_F(RuntimeDir, UnreadableOwnPathIsRefusedWithAMessage) {
   tk::HeadlessBackend backend({1024, 768, 32});
-  backend.setExecutablePath("");
+  backend.setExecutablePathFails("GetModuleFileNameA ist mit Fehler 5 gescheitert");
   backend.setStopAt(5000);
   testing::internal::CaptureStderr();
   int rc = RunProgram(backend);
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
-  EXPECT_NE(text.find("der eigene Pfad des Programms ist nicht lesbar"), std::string::npos) << "stderr: " << text;
+  // The backend's reason reaches the message, whatever was asked before.
+  EXPECT_EQ(text,
+            "Ampelwache: der eigene Pfad des Programms ist nicht lesbar, daher ist seine Profildatei nicht zu finden "
+            "(GetModuleFileNameA ist mit Fehler 5 gescheitert)\n");
   EXPECT_FALSE(backend.windowOpen());
   EXPECT_TRUE(backend.messageBoxes().empty());
   EXPECT_FALSE(std::filesystem::exists("Ampelwache.ini")) << "a profile in the working folder";
   // The claim was given back.
-  tk::InstanceGuard next(kInstanceName);
-  EXPECT_TRUE(next.acquired());
+  tk::Result<tk::InstanceGuard> next = tk::InstanceGuard::claim(kInstanceName);
+  EXPECT_TRUE(next->acquired());
 }
 
 }  // namespace

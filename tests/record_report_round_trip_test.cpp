@@ -51,12 +51,12 @@ TEST(RecordRoundTrip, EveryFieldOfEveryOutcomeComesBackAsWritten) {
   report_test::TempDir dir;
   const std::string path = dir.file("record.csv");
   {
-    std::string error;
-    auto record = TrialRecord::open(path, error);
-    ASSERT_TRUE(record) << error;
-    for (const Written& w : written) record->trialDecided(w.trial);
-    record->finish();
-    ASSERT_EQ(record->lastError(), "");
+    auto opened = TrialRecord::open(path);
+    ASSERT_TRUE(opened) << opened.error().what();
+    TrialRecord& record = *opened.value();
+    for (const Written& w : written) record.trialDecided(w.trial);
+    tk::Result<void> finished = record.finish();
+    ASSERT_TRUE(finished) << finished.error().what();
   }
   const report::RecordFile file = report::ReadRecordFile(path);
   ASSERT_TRUE(file.isRecord) << file.problem;

@@ -1,11 +1,15 @@
 // The per-trial record: its CSV lines, and the file it appends to.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +26,16 @@ namespace {
 const std::string kRecordHeader = record_format::HeaderLine();
 
 namespace fs = std::filesystem;
+
+// The record, or nothing where it cannot be opened (Why says why).
+std::unique_ptr<TrialRecord> OpenRecord(const std::string& path) {
+  auto opened = TrialRecord::open(path);
+  return opened ? std::move(opened).value() : nullptr;
+}
+std::string Why(const std::string& path) {
+  auto opened = TrialRecord::open(path);
+  return opened ? "" : opened.error().what();
+}
 
 struct FieldCase {
   const char* name;
@@ -157,13 +171,12 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 TEST_F(RecordFileTest, NewFileGetsTheHeaderAndOneLineEachTrial) {
-  std::string error;
-  auto record = TrialRecord::open(path, error);
-  ASSERT_TRUE(record) << error;
+  auto record = OpenRecord(path);
+  ASSERT_TRUE(record) << Why(path);
   record->trialDecided(Early());
   record->trialDecided(Early());
-  record->finish();
-  EXPECT_EQ(record->lastError(), "");
+  tk::Result<void> finished = record->finish();
+  EXPECT_TRUE(finished) << finished.error().what();
   auto lines = Lines(Read(path));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], kRecordHeader);
@@ -175,9 +188,8 @@ TEST_F(RecordFileTest, NewFileGetsTheHeaderAndOneLineEachTrial) {
 TEST_F(RecordFileTest, AnEarlierRecordGetsTheNewRunAppended) {
   std::string earlier = std::string(kRecordHeader) + "\r\nold,line,is,kept,1,2,early,,Fehler,999,\r\n";
   Write(path, earlier);
-  std::string error;
-  auto record = TrialRecord::open(path, error);
-  ASSERT_TRUE(record) << error;
+  auto record = OpenRecord(path);
+  ASSERT_TRUE(record) << Why(path);
   record->trialDecided(Early());
   record.reset();
   std::string now = Read(path);
@@ -201,9 +213,8 @@ TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
     SCOPED_TRACE(o.columns);
     const std::string older = record_format::HeaderLine(o.columns) + "\r\n" + o.line + "\r\n";
     Write(path, older);
-    std::string error;
-    auto record = TrialRecord::open(path, error);
-    ASSERT_TRUE(record) << error;
+    auto record = OpenRecord(path);
+    ASSERT_TRUE(record) << Why(path);
     EXPECT_EQ(record->columns(), o.columns);
     record->trialDecided(Early());
     record.reset();
@@ -220,9 +231,8 @@ TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
 
 TEST_F(RecordFileTest, AnOpenLastLineIsClosedBeforeTheNewOnes) {
   Write(path, std::string(kRecordHeader) + "\r\nleft,open");
-  std::string error;
-  auto record = TrialRecord::open(path, error);
-  ASSERT_TRUE(record) << error;
+  auto record = OpenRecord(path);
+  ASSERT_TRUE(record) << Why(path);
   record->trialDecided(Early());
   record.reset();
   auto lines = Lines(Read(path));
@@ -235,20 +245,43 @@ TEST_F(RecordFileTest, RefusesWhatIsNotARecordAndLeavesItAlone) {
                                  std::string(kRecordHeader) + ",extra\r\n"};
   for (const auto& bytes : foreign) {
     Write(path, bytes);
-    std::string error;
-    EXPECT_FALSE(TrialRecord::open(path, error)) << bytes;
-    EXPECT_NE(error.find(path), std::string::npos) << error;
+    auto record = TrialRecord::open(path);
+    ASSERT_FALSE(record) << bytes;
+    EXPECT_NE(std::string(record.error().what()).find(path), std::string::npos) << record.error().what();
     EXPECT_EQ(Read(path), bytes);
   }
 }
 
 TEST_F(RecordFileTest, AFileThatCannotBeMadeIsNamed) {
-  std::string error;
   std::string missing = (dir / "no-such-folder" / "record.csv").string();
-  EXPECT_FALSE(TrialRecord::open(missing, error));
-  EXPECT_NE(error.find(missing), std::string::npos) << error;
-  EXPECT_FALSE(TrialRecord::open(dir.string(), error)) << "a folder is no record";
+  auto record = TrialRecord::open(missing);
+  ASSERT_FALSE(record);
+  EXPECT_NE(std::string(record.error().what()).find(missing), std::string::npos) << record.error().what();
+  EXPECT_FALSE(TrialRecord::open(dir.string())) << "a folder is no record";
 }
+
+#ifndef _WIN32
+TEST_F(RecordFileTest, ALineLostDuringTheRunIsTheAnswerOfFinish) {
+  auto record = OpenRecord(path);
+  ASSERT_TRUE(record) << Why(path);
+  // No byte past the header may be written, as on a full disk (EFBIG here).
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit full = saved;
+  full.rlim_cur = static_cast<rlim_t>(fs::file_size(path));
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  record->trialDecided(Early());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  record->trialDecided(Early());  // written: it must not hide the lost one
+  tk::Result<void> finished = record->finish();
+  ASSERT_FALSE(finished) << "a lost line reported as a complete record";
+  std::string why = finished.error().what();
+  EXPECT_NE(why.find(path), std::string::npos) << why;
+  EXPECT_NE(why.find(std::strerror(EFBIG)), std::string::npos) << why;
+}
+#endif
 
 #ifdef __linux__
 // A full disk: the write of a line stops part way. The record must end at its
@@ -265,11 +298,12 @@ TEST_F(RecordFileTest, AFullDiskLeavesNoTornLine) {
   } unmount{small};
   const std::string full = (small / "record.csv").string();
   {
-    std::string error;
-    auto record = TrialRecord::open(full, error);
-    ASSERT_TRUE(record) << error;
-    for (int i = 0; i < 200 && record->lastError().empty(); ++i) record->trialDecided(Early());
-    EXPECT_NE(record->lastError().find("record.csv"), std::string::npos) << "the disk never filled";
+    auto record = OpenRecord(full);
+    ASSERT_TRUE(record) << Why(full);
+    for (int i = 0; i < 200; ++i) record->trialDecided(Early());
+    tk::Result<void> finished = record->finish();
+    ASSERT_FALSE(finished) << "the disk never filled";
+    EXPECT_NE(std::string(finished.error().what()).find("record.csv"), std::string::npos) << finished.error().what();
   }
   const std::string bytes = Read(full);
   ASSERT_GT(bytes.size(), kRecordHeader.size());

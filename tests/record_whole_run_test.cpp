@@ -55,10 +55,10 @@ std::vector<std::string> SplitCsv(const std::string& line) {
 
 TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   ProgramRun run;
-  std::string error;
-  auto file = TrialRecord::open((run.dir / "record.csv").string(), error);
-  ASSERT_TRUE(file) << error;
-  Recorder recorder(*file);
+  auto opened = TrialRecord::open((run.dir / "record.csv").string());
+  ASSERT_TRUE(opened) << opened.error().what();
+  TrialRecord& file = *opened.value();
+  Recorder recorder(file);
   run.create();
   Board().reportTrialsTo(&recorder);
   run.start();
@@ -109,8 +109,8 @@ TEST(RecordedRun, EveryDecidedTrialOnceAsTheBoardShowedIt) {
   ASSERT_EQ(outcomes.size(), 6u) << "not every outcome came up in 80 trials";
   run.tapKey(tk::VK_ESCAPE);
   run.finish();
-  file->finish();
-  EXPECT_EQ(file->lastError(), "");
+  tk::Result<void> finished = file.finish();
+  EXPECT_TRUE(finished) << finished.error().what();
 
   ASSERT_EQ(recorder.trials.size(), seen.size()) << "a trial reported twice, or not at all";
   for (size_t i = 0; i < seen.size(); ++i) {

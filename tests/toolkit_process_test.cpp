@@ -85,18 +85,18 @@ TEST_F(RuntimeDirEnv, TwoRuntimeFoldersOnOneDisplayAreOneClaim) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");
   setenv("XDG_RUNTIME_DIR", (dir_ / "a").c_str(), 1);
-  tk::InstanceGuard first(name, display);
-  ASSERT_TRUE(first.acquired()) << first.error();
+  tk::Result<tk::InstanceGuard> first = tk::InstanceGuard::claim(name, display);
+  ASSERT_TRUE(first && first->acquired());
   setenv("XDG_RUNTIME_DIR", (dir_ / "b").c_str(), 1);
-  tk::InstanceGuard second(name, display);
-  EXPECT_TRUE(second.created()) << second.error();
-  EXPECT_FALSE(second.acquired()) << "a second copy under another runtime folder was let run";
+  tk::Result<tk::InstanceGuard> second = tk::InstanceGuard::claim(name, display);
+  ASSERT_TRUE(second) << second.error().what();
+  EXPECT_FALSE(second->acquired()) << "a second copy under another runtime folder was let run";
   // Another display is another claim.
-  tk::InstanceGuard elsewhere(name, ":43");
-  EXPECT_TRUE(elsewhere.acquired()) << elsewhere.error();
-  first.release();
-  tk::InstanceGuard after(name, display);
-  EXPECT_TRUE(after.acquired()) << "the claim was not given back";
+  tk::Result<tk::InstanceGuard> elsewhere = tk::InstanceGuard::claim(name, ":43");
+  EXPECT_TRUE(elsewhere && elsewhere->acquired());
+  first->release();
+  tk::Result<tk::InstanceGuard> after = tk::InstanceGuard::claim(name, display);
+  EXPECT_TRUE(after->acquired()) << "the claim was not given back";
 }
 
 TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
@@ -106,9 +106,9 @@ TEST_F(RuntimeDirEnv, AnUnwritableOrMissingRuntimeFolderDoesNotMatter) {
   for (std::string value :
        {(dir_ / "locked").string(), std::string("/proc"), std::string("/no/such/directory"), std::string()}) {
     setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
-    tk::InstanceGuard guard(OwnName("rundir-value"), ":42");
-    EXPECT_TRUE(guard.created()) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error();
-    EXPECT_TRUE(guard.acquired()) << "XDG_RUNTIME_DIR=" << value;
+    tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(OwnName("rundir-value"), ":42");
+    ASSERT_TRUE(guard) << "XDG_RUNTIME_DIR=" << value << ": " << guard.error().what();
+    EXPECT_TRUE(guard->acquired()) << "XDG_RUNTIME_DIR=" << value;
   }
 }
 
@@ -120,8 +120,8 @@ TEST(InstanceGuard, WithoutAFileDescriptorLeftItSaysWhyItFailed) {
   if (child == 0) {
     rlimit none{0, 0};
     setrlimit(RLIMIT_NOFILE, &none);  // no new descriptor, so no socket
-    tk::InstanceGuard guard(OwnName("no-fd"), ":42");
-    std::string report = (guard.created() ? "created" : "failed") + std::string(":") + guard.error();
+    tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(OwnName("no-fd"), ":42");
+    std::string report = guard ? std::string("created:") : "failed:" + std::string(guard.error().what());
     (void)!write(out[1], report.data(), report.size());
     _exit(0);
   }
@@ -163,12 +163,14 @@ TEST_P(ExecutableLink, ReadsTheWholePathOrSaysWhyNot) {
     std::memcpy(buf, c.target.data(), n);
     return static_cast<ssize_t>(n);
   };
-  tk::ExecutablePath got = tk::ReadExecutablePath(readLink, [&](const std::string&) { return c.namesRunningFile; });
-  EXPECT_EQ(got.path, c.path);
+  tk::Result<std::string> got =
+      tk::ReadExecutablePath(readLink, [&](const std::string&) { return c.namesRunningFile; });
   if (c.path.empty()) {
-    EXPECT_NE(got.error.find(c.errorHas), std::string::npos) << got.error;
+    ASSERT_FALSE(got) << got.value();
+    EXPECT_NE(std::string(got.error().what()).find(c.errorHas), std::string::npos) << got.error().what();
   } else {
-    EXPECT_EQ(got.error, "");
+    ASSERT_TRUE(got) << got.error().what();
+    EXPECT_EQ(got.value(), c.path);
   }
   EXPECT_LT(calls, 20u);
 }
@@ -193,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExecutableLink, ThisProcessNamesItsOwnFile) {
-  tk::ExecutablePath got = tk::ReadExecutablePath();
-  ASSERT_EQ(got.error, "");
+  tk::Result<std::string> got = tk::ReadExecutablePath();
+  ASSERT_TRUE(got) << got.error().what();
   struct stat named{}, running{};
-  ASSERT_EQ(stat(got.path.c_str(), &named), 0) << got.path;
+  ASSERT_EQ(stat(got->c_str(), &named), 0) << got.value();
   ASSERT_EQ(stat("/proc/self/exe", &running), 0);
   EXPECT_EQ(named.st_ino, running.st_ino);
   EXPECT_EQ(named.st_dev, running.st_dev);

@@ -27,7 +27,8 @@
 namespace tk {
 
 namespace {
-std::string SystemError() { return std::strerror(errno); }
+// The system's words alone: the caller names the file.
+Error SystemError(int code = errno) { return Error(std::strerror(code), code); }
 
 // Paths are UTF-8 on both builds; Windows' narrow calls would read them in
 // the machine's code page. One that is not UTF-8 names no file there (a
@@ -46,19 +47,15 @@ int OpenPath(const std::string& path) {
 }
 }  // namespace
 
-std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, size_t headLimit, std::string& head,
-                                             std::string& error) {
+Result<std::unique_ptr<AppendFile>> AppendFile::open(const std::string& path, size_t headLimit, std::string& head) {
   head.clear();
   int fd = OpenPath(path);
-  if (fd < 0) {
-    error = SystemError();
-    return nullptr;
-  }
+  if (fd < 0) return SystemError();
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISREG(st.st_mode) ? SystemError() : "not a regular file";
+    Error why = S_ISREG(st.st_mode) ? SystemError() : Error("not a regular file");
     ::close(fd);
-    return nullptr;
+    return why;
   }
   head.resize(headLimit);
   size_t got = 0;
@@ -66,9 +63,9 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, size_t hea
     auto n = ::read(fd, head.data() + got, static_cast<unsigned>(headLimit - got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = SystemError();
+      Error why = SystemError();
       ::close(fd);
-      return nullptr;
+      return why;
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -87,8 +84,8 @@ AppendFile::~AppendFile() {
   ::close(fd_);
 }
 
-bool AppendFile::append(std::string_view bytes, std::string& error) {
-  if (bytes.empty()) return true;
+Result<void> AppendFile::append(std::string_view bytes) {
+  if (bytes.empty()) return {};
   bool endsAtLine = bytes.back() == '\n';
   // Where the file ended: a write that stops part way (a full disk) is cut
   // back to here, so the file keeps ending at its last whole piece.
@@ -97,20 +94,19 @@ bool AppendFile::append(std::string_view bytes, std::string& error) {
     auto n = ::write(fd_, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n < 0 ? SystemError() : "nothing could be written";
+      Error why = n < 0 ? SystemError() : Error("nothing could be written");
       if (before >= 0) AW_TRUNCATE(fd_, before);
-      return false;
+      return why;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   endsAtLine_ = endsAtLine;
-  return true;
+  return {};
 }
 
-bool AppendFile::sync(std::string& error) {
-  if (AW_SYNC(fd_) == 0) return true;
-  error = SystemError();
-  return false;
+Result<void> AppendFile::sync() {
+  if (AW_SYNC(fd_) == 0) return {};
+  return SystemError();
 }
 
 }  // namespace tk

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/result.h"
+
 namespace tk {
 
 class AppendFile {
  public:
   // Opens path for appending, creating it if it does not exist. head gets up
   // to headLimit bytes from the file's start (empty for a new file), so the
-  // caller can see what it is appending to. On failure: nothing, and error
-  // says why in the system's words.
-  static std::unique_ptr<AppendFile> open(const std::string& path, size_t headLimit, std::string& head,
-                                          std::string& error);
+  // caller can see what it is appending to. Fails with the system's words.
+  static Result<std::unique_ptr<AppendFile>> open(const std::string& path, size_t headLimit, std::string& head);
   struct Opened {  // what open() found; use open() to make one
     int fd;
     bool endsAtLine;
@@ -27,12 +27,12 @@ class AppendFile {
 
   // Whether the file is empty, or its last byte is a line feed.
   bool endsAtLine() const { return endsAtLine_; }
-  // Writes bytes at the end in one call where the system allows; false with
-  // error set when not all of them could be written, the file then cut back
-  // to its length before the call (no torn piece is left at its end).
-  bool append(std::string_view bytes, std::string& error);
+  // Writes bytes at the end in one call where the system allows; fails when
+  // not all of them could be written, the file then cut back to its length
+  // before the call (no torn piece is left at its end).
+  Result<void> append(std::string_view bytes);
   // Forces what was appended onto the disk.
-  bool sync(std::string& error);
+  Result<void> sync();
   const std::string& path() const { return path_; }
 
  private:

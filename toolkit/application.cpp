@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "toolkit/control.h"
+#include "toolkit/error_line.h"
 #include "toolkit/timer.h"
 
 namespace tk {
@@ -47,9 +48,8 @@ int64_t Application::msToTicks(int64_t ms) const {
 bool Application::Run() {
   Form* main = MainForm();
   if (main) {
-    std::string error;
-    if (!backend_->openWindow(Title, error)) {
-      lastError_ = error;
+    if (Result<void> opened = backend_->openWindow(Title); !opened) {
+      lastError_ = opened.error().what();
       return false;
     }
     windowOpen_ = true;
@@ -108,8 +108,7 @@ void Application::EndForLostDisplay() {
   quitPosted_ = true;
   windowOpen_ = false;  // nothing is painted any more
   destroyForms();
-  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet\n",
-               Title.empty() ? "program" : Title.c_str());
+  WriteErrorLine("die Verbindung zum Bildschirm ist verloren; der Lauf wurde wie mit Esc beendet");
   std::fflush(nullptr);
   std::_Exit(kDisplayLostExitCode);
 }
@@ -120,8 +119,7 @@ void Application::ShowException(const std::exception& e) {
   } catch (const std::exception& failed) {
     // The error display itself failed: the error still reaches a person, on
     // the standard error stream.
-    std::fprintf(stderr, "%s: %s (das Meldungsfenster ist gescheitert: %s)\n", Title.empty() ? "program" : Title.c_str(),
-                 e.what(), failed.what());
+    WriteErrorLine(std::string(e.what()) + " (das Meldungsfenster ist gescheitert: " + failed.what() + ")");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/frame_timing.h"
 #include "toolkit/icon_file.h"
+#include "toolkit/result.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -61,9 +62,9 @@ class Backend : public TextRenderer {
   virtual VersionInfo version() = 0;
 
   // Opens the program's window over the whole screen (borderless, top-most,
-  // no pointer). Called once, when the main form is first shown. Returns false
-  // with a message in error when no visible window can be had.
-  virtual bool openWindow(std::string_view title, std::string& error) = 0;
+  // no pointer). Called once, when the main form is first shown. Fails, saying
+  // why, when no visible window can be had.
+  virtual Result<void> openWindow(std::string_view title) = 0;
   // The open window's icon, given in each size the program has; the backend
   // gives the system the sizes it shows (task bar, window list, Alt+Tab).
   virtual void setWindowIcon(const std::vector<IconImage>& sizes) { (void)sizes; }
@@ -105,10 +106,8 @@ class Backend : public TextRenderer {
   virtual void messageBox(std::string_view text) = 0;
   virtual void showCursor(bool shown) = 0;
 
-  // Full path of the running executable; "" when it cannot be read, and then
-  // executablePathError says why.
-  virtual std::string executablePath() = 0;
-  virtual std::string executablePathError() { return {}; }
+  // Full path of the running executable, or why it cannot be read.
+  virtual Result<std::string> executablePath() = 0;
 
   // Where the connection to the display can break for good (the X server
   // ended), the backend calls this handler the moment it notices, from deep

@@ -7,7 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "toolkit/result.h"
 
 namespace tk {
 
@@ -23,16 +26,29 @@ void raiseToRealtimePriority();
 // never blocks the next start.
 class InstanceGuard {
  public:
+  // Tries the claim: a guard that holds it, or one that found it held by
+  // another copy (acquired() false); fails where no claim could be tried.
   // Keyed by the display DISPLAY names.
-  explicit InstanceGuard(const std::string& name);
-  InstanceGuard(const std::string& name, std::string_view display);
-  InstanceGuard(const InstanceGuard&) = delete;
-  InstanceGuard& operator=(const InstanceGuard&) = delete;
+  static Result<InstanceGuard> claim(const std::string& name);
+  static Result<InstanceGuard> claim(const std::string& name, std::string_view display);
+  // The older form, kept only for the screen check (check/main.cpp) until it
+  // moves to claim(): created() false and error() say no claim could be tried.
+  InstanceGuard(const std::string& name, std::string_view display) {
+    Result<InstanceGuard> claimed = claim(name, display);
+    if (claimed)
+      fd_ = std::exchange(claimed->fd_, -1);
+    else
+      error_ = claimed.error().what();
+  }
+  bool created() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  InstanceGuard(InstanceGuard&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
+  InstanceGuard& operator=(InstanceGuard&&) = delete;
   ~InstanceGuard();  // gives the claim back
 
-  bool created() const { return created_; }  // false: no claim could be tried (see error())
   bool acquired() const { return fd_ >= 0; }
-  const std::string& error() const { return error_; }
   void release();
 
 #ifndef _WIN32
@@ -45,16 +61,17 @@ class InstanceGuard {
 #endif
 
  private:
-  int fd_ = -1;
-  bool created_ = false;
-  std::string error_;
+  explicit InstanceGuard(int fd) : fd_(fd) {}
+  int fd_ = -1;  // the claim held, -1 for none
+  std::string error_;  // only for the older form
 };
 
 // How the program tells its user something before its window is up: the
 // options' usage, a refused option, a start that failed. On Linux on
-// standard output (information) or standard error (a failure, after the
-// program file's name); on Windows, where a program with a window has
-// neither, in a message box titled with that name. text is UTF-8.
+// standard output (information) or standard error (a failure, as a line of
+// WriteErrorLine: error_line.h); on Windows, where a program with a window has
+// neither, in a message box titled with the program file's name. text is
+// UTF-8.
 enum class Notice { Information, Failure };
 void ShowNotice(Notice kind, std::string_view text);
 
@@ -66,22 +83,15 @@ std::vector<std::string> CommandLineArguments();
 #endif
 
 #ifndef _WIN32
-// How the path of the running executable reads: the path, or why it cannot
-// be had (path empty, error set).
-struct ExecutablePath {
-  std::string path;
-  std::string error;
-};
-
-// Reads the link to the running executable through readLink (readlink(2) of
-// that link into a buffer of the given size), growing the buffer until the
-// whole path fits. A link the kernel marks " (deleted)" names no file: the
+// The path of the running executable, or why it cannot be had: reads the
+// link to it through readLink (readlink(2) of that link into a buffer of the
+// given size), growing the buffer until the whole path fits. A link the kernel marks " (deleted)" names no file: the
 // program file was removed or replaced while running; isRunningFile tells a
 // file truly named so from that mark.
-ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
-                                  const std::function<bool(const std::string&)>& isRunningFile);
+Result<std::string> ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
+                                       const std::function<bool(const std::string&)>& isRunningFile);
 // The same for this process (/proc/self/exe).
-ExecutablePath ReadExecutablePath();
+Result<std::string> ReadExecutablePath();
 #endif
 
 // This computer's name as the network knows it (the host name); empty when

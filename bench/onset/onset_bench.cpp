@@ -60,8 +60,8 @@ int Run(const std::string& size, int trials, const std::string& file) {
   }
   tk::Application app(backend);
   app.ProcessMessages();
-  tk::InstanceGuard guard(kInstanceName);
-  if (!guard.created() || !guard.acquired()) {
+  tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(kInstanceName);
+  if (!guard || !guard->acquired()) {
     std::fprintf(stderr, "onset_bench: another copy holds the single-instance lock\n");
     return 2;
   }

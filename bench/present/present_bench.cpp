@@ -19,9 +19,12 @@ namespace {
 
 int Present(int n, const std::string& file, const std::string& name) {
   tk::SdlBackend backend;
-  std::string error;
-  if (!backend.started() || !backend.openWindow("Ampelwache", error)) {
-    std::fprintf(stderr, "no window: %s %s\n", backend.startError().c_str(), error.c_str());
+  if (!backend.started()) {
+    std::fprintf(stderr, "no window: %s\n", backend.startError().c_str());
+    return 1;
+  }
+  if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
+    std::fprintf(stderr, "no window: %s\n", opened.error().what());
     return 1;
   }
   tk::ScreenInfo s = backend.screen();

@@ -19,8 +19,8 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool RecordingBackend::openWindow(std::string_view title, std::string& error) {
-  bool ok = inner_.openWindow(title, error);
+tk::Result<void> RecordingBackend::openWindow(std::string_view title) {
+  tk::Result<void> ok = inner_.openWindow(title);
   windowOpened_ = inner_.counter();
   windowResidentMb_ = ResidentMb();
   return ok;

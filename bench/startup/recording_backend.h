@@ -36,7 +36,7 @@ class RecordingBackend : public tk::Backend {
   int64_t counterFrequency() override { return inner_.counterFrequency(); }
   tk::ScreenInfo screen() override { return inner_.screen(); }
   tk::VersionInfo version() override { return inner_.version(); }
-  bool openWindow(std::string_view title, std::string& error) override;
+  tk::Result<void> openWindow(std::string_view title) override;
   // Counter when openWindow returned (0 before).
   int64_t windowOpened() const { return windowOpened_; }
   // Resident memory when openWindow returned and after the first present of
@@ -56,8 +56,7 @@ class RecordingBackend : public tk::Backend {
   void beep() override { inner_.beep(); }
   void messageBox(std::string_view text) override { inner_.messageBox(text); }
   void showCursor(bool shown) override { inner_.showCursor(shown); }
-  std::string executablePath() override { return inner_.executablePath(); }
-  std::string executablePathError() override { return inner_.executablePathError(); }
+  tk::Result<std::string> executablePath() override { return inner_.executablePath(); }
   void setDisplayLostHandler(std::function<void()> handler) override {
     inner_.setDisplayLostHandler(std::move(handler));
   }

@@ -66,8 +66,8 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   bench::RecordingBackend backend(sdl);
   tk::Application app(backend);
   app.ProcessMessages();
-  tk::InstanceGuard guard(kInstanceName);
-  if (!guard.created() || !guard.acquired()) {
+  tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(kInstanceName);
+  if (!guard || !guard->acquired()) {
     std::fprintf(stderr, "startup_bench: another copy holds the single-instance lock\n");
     return 2;
   }

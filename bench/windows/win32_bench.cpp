@@ -49,9 +49,8 @@ void Print(const char* what, const std::vector<double>& ms) {
 
 int Present(int n) {
   tk::Win32Backend backend;
-  std::string error;
-  if (!backend.openWindow("Ampelwache", error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
   }
   tk::ScreenInfo s = backend.screen();
@@ -78,9 +77,8 @@ int Present(int n) {
 // screens apart by nothing, so only this timing shows which one it is.
 int PresentDib(int n) {
   tk::Win32Backend backend;
-  std::string error;
-  if (!backend.openWindow("Ampelwache", error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
   }
   const int w = 701, h = 385;
@@ -183,8 +181,7 @@ int Timers(int n) {
 int TimerParts(int n) {
   tk::raiseToRealtimePriority();
   tk::Win32Backend backend;
-  std::string error;
-  if (!backend.openWindow("Ampelwache", error)) return 1;
+  if (!backend.openWindow("Ampelwache")) return 1;
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
   if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
   const int64_t f = backend.counterFrequency();
@@ -257,8 +254,7 @@ int Keys(int n, bool timedWindow) {
 // stamping each Ctrl event as waitInput hands it over.
 int KeysRaw(int n, bool poll) {
   tk::Win32Backend backend;
-  std::string error;
-  if (!backend.openWindow("Ampelwache", error)) return 1;
+  if (!backend.openWindow("Ampelwache")) return 1;
   std::vector<int64_t> stamps;
   std::fprintf(stderr, "ready\n");
   while (static_cast<int>(stamps.size()) < 2 * n) {

@@ -92,15 +92,12 @@ void HeadlessBackend::actionAt(double ms, std::function<void()> action) {
 
 void HeadlessBackend::setPhysicalKey(int vk, bool down) { keys_[vk] = down; }
 
-bool HeadlessBackend::openWindow(std::string_view, std::string& error) {
-  if (!windowError_.empty()) {
-    error = windowError_;
-    return false;
-  }
+Result<void> HeadlessBackend::openWindow(std::string_view) {
+  if (!windowError_.empty()) return Error(windowError_);
   windowOpen_ = true;
   cursorShown_ = false;  // the window opens without a pointer, as the real one does
   screenBitmap_.setSize(screen_.width, screen_.height);
-  return true;
+  return {};
 }
 
 std::optional<InputEvent> HeadlessBackend::runStep(Step& s) {

@@ -81,6 +81,7 @@ class HeadlessBackend : public Backend {
   void setVersion(VersionInfo v) { version_ = v; }
   void setCounterFrequency(int64_t f) { frequency_ = f; }
   void setExecutablePath(std::string p) { exePath_ = std::move(p); }
+  void setExecutablePathFails(std::string why) { exePath_ = Error(std::move(why)); }
   void setWindowFails(std::string error) { windowError_ = std::move(error); }
   void setPhysicalKey(int vk, bool down);  // state only, no event
   // The display is lost for good: calls the handler the application set,
@@ -119,7 +120,7 @@ class HeadlessBackend : public Backend {
   int64_t counterFrequency() override { return frequency_; }
   ScreenInfo screen() override { return screen_; }
   VersionInfo version() override { return version_; }
-  bool openWindow(std::string_view title, std::string& error) override;
+  Result<void> openWindow(std::string_view title) override;
   void setWindowIcon(const std::vector<IconImage>& sizes) override { windowIcon_ = sizes; }
   void raiseWindow() override { ++raises_; }
   std::optional<InputEvent> waitInput(int64_t deadline) override;
@@ -131,7 +132,7 @@ class HeadlessBackend : public Backend {
   void beep() override { beepTimes_.push_back(nowMs()); }
   void messageBox(std::string_view text) override { messageBoxes_.emplace_back(text); }
   void showCursor(bool shown) override { cursorShown_ = shown; }
-  std::string executablePath() override { return exePath_; }
+  Result<std::string> executablePath() override { return exePath_; }
   void setDisplayLostHandler(std::function<void()> handler) override { displayLost_ = std::move(handler); }
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
@@ -158,7 +159,7 @@ class HeadlessBackend : public Backend {
   int64_t now_ = 0;
   int64_t stopAt_ = -1;
   bool stopSent_ = false;
-  std::string exePath_ = "/tmp/ampelwache-headless/ampelwache";
+  Result<std::string> exePath_ = std::string("/tmp/ampelwache-headless/ampelwache");
   std::string windowError_;
   bool windowOpen_ = false;
   std::vector<IconImage> windowIcon_;

@@ -1,5 +1,3 @@
-#include "toolkit/process.h"
-
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "toolkit/error_line.h"
+#include "toolkit/process.h"
 
 namespace tk {
 
@@ -80,36 +81,23 @@ std::string InstanceGuard::key(const std::string& name, uid_t uid, std::string_v
   return head + shown;
 }
 
-InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, DisplayFromEnvironment()) {}
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name) { return claim(name, DisplayFromEnvironment()); }
 
-InstanceGuard::InstanceGuard(const std::string& name, std::string_view display) {
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name, std::string_view display) {
   std::string k = key(name, getuid(), display);
-  if (k.size() > kLongestKey) {
-    error_ = "der Name der Sperre \"" + k + "\" ist zu lang für einen Socket-Namen";
-    return;
-  }
+  if (k.size() > kLongestKey) return Error("der Name der Sperre \"" + k + "\" ist zu lang für einen Socket-Namen");
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error_ = std::string("kein Socket für die Sperre: ") + std::strerror(errno);
-    return;
-  }
+  if (fd < 0) return Error("kein Socket für die Sperre", errno);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   // An abstract name: sun_path starts with a NUL and has no file behind it.
   std::memcpy(addr.sun_path + 1, k.data(), k.size());
   socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + k.size());
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) {
-    created_ = true;
-    fd_ = fd;
-    return;
-  }
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) return InstanceGuard(fd);
   int err = errno;
   ::close(fd);
-  if (err == EADDRINUSE) {
-    created_ = true;  // another copy holds it
-    return;
-  }
-  error_ = "die Sperre \"" + k + "\" lässt sich nicht setzen: " + std::strerror(err);
+  if (err == EADDRINUSE) return InstanceGuard(-1);  // another copy holds it
+  return Error("die Sperre \"" + k + "\" lässt sich nicht setzen", err);
 }
 
 InstanceGuard::~InstanceGuard() { release(); }
@@ -122,30 +110,30 @@ void InstanceGuard::release() {
 // ---------------------------------------------------------------------------
 // The executable's own path
 
-ExecutablePath ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
-                                  const std::function<bool(const std::string&)>& isRunningFile) {
+Result<std::string> ReadExecutablePath(const std::function<ssize_t(char*, size_t)>& readLink,
+                                       const std::function<bool(const std::string&)>& isRunningFile) {
   static constexpr std::string_view kDeleted = " (deleted)";
   std::vector<char> buf(256);
   for (;;) {
     errno = 0;
     ssize_t n = readLink(buf.data(), buf.size());
-    if (n < 0) return {{}, std::string("der Verweis ist nicht lesbar: ") + std::strerror(errno)};
-    if (n == 0) return {{}, "der Verweis ist leer"};
+    if (n < 0) return Error("der Verweis ist nicht lesbar", errno);
+    if (n == 0) return Error("der Verweis ist leer");
     // readlink cuts silently at the buffer's end: a full buffer may be a
     // cut path, so read again with room to spare.
     if (static_cast<size_t>(n) >= buf.size()) {
-      if (buf.size() >= (size_t{1} << 24)) return {{}, "der Pfad ist länger als 16 MiB"};
+      if (buf.size() >= (size_t{1} << 24)) return Error("der Pfad ist länger als 16 MiB");
       buf.resize(buf.size() * 2);
       continue;
     }
     std::string path(buf.data(), static_cast<size_t>(n));
     if (path.size() > kDeleted.size() && path.ends_with(kDeleted) && !isRunningFile(path))
-      return {{}, "die Programmdatei wurde während des Laufs gelöscht oder ersetzt: " + path};
-    return {path, {}};
+      return Error("die Programmdatei wurde während des Laufs gelöscht oder ersetzt: " + path);
+    return path;
   }
 }
 
-ExecutablePath ReadExecutablePath() {
+Result<std::string> ReadExecutablePath() {
   constexpr const char* kLink = "/proc/self/exe";
   auto readLink = [&](char* buf, size_t size) { return ::readlink(kLink, buf, size); };
   auto isRunningFile = [&](const std::string& path) {
@@ -154,8 +142,8 @@ ExecutablePath ReadExecutablePath() {
     return ::stat(path.c_str(), &named) == 0 && ::stat(kLink, &running) == 0 && named.st_dev == running.st_dev &&
            named.st_ino == running.st_ino;
   };
-  ExecutablePath result = ReadExecutablePath(readLink, isRunningFile);
-  if (!result.error.empty()) result.error = std::string(kLink) + ": " + result.error;
+  Result<std::string> result = ReadExecutablePath(readLink, isRunningFile);
+  if (!result) return Error(std::string(kLink) + ": " + result.error().what());
   return result;
 }
 
@@ -174,8 +162,7 @@ void ShowNotice(Notice kind, std::string_view text) {
     std::fflush(stdout);
     return;
   }
-  // The name it was started by, as a shell's own messages name a command.
-  std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(text.size()), text.data());
+  WriteErrorLine(text);
 }
 
 }  // namespace tk

@@ -32,24 +32,18 @@ void raiseToRealtimePriority() {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
 }
 
-InstanceGuard::InstanceGuard(const std::string& name) : InstanceGuard(name, {}) {}
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name) { return claim(name, {}); }
 
 // A name without "Global\" lives in the user's session, which is one user on
 // one display: the display needs no part in it. The semaphore goes with the
 // last handle to it, so a copy that was killed never blocks the next start.
-InstanceGuard::InstanceGuard(const std::string& name, std::string_view /*display*/) {
+Result<InstanceGuard> InstanceGuard::claim(const std::string& name, std::string_view /*display*/) {
   HANDLE h = CreateSemaphoreA(nullptr, kInstanceUnits, kInstanceUnits, name.c_str());
-  if (!h) {
-    error_ = "CreateSemaphoreA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
-    return;
-  }
-  created_ = true;
-  if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) {
-    fd_ = HandleToLong(h);
-  } else {
-    // Another copy holds the unit; this one takes nothing and gives nothing back.
-    CloseHandle(h);
-  }
+  if (!h) return Error("CreateSemaphoreA ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert");
+  if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) return InstanceGuard(HandleToLong(h));
+  // Another copy holds the unit; this one takes nothing and gives nothing back.
+  CloseHandle(h);
+  return InstanceGuard(-1);
 }
 
 InstanceGuard::~InstanceGuard() { release(); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/error_line.h"
 #include "toolkit/sdl/os_version.h"
 #include "toolkit/sdl/sdl_message_box.h"
 #include "toolkit/sdl/x11_screen.h"
@@ -76,12 +77,9 @@ ScreenInfo SdlBackend::screen() {
 
 VersionInfo SdlBackend::version() { return RunningVersion(); }
 
-bool SdlBackend::openWindow(std::string_view title, std::string& error) {
-  if (window_) return true;
-  if (!session_.ok()) {
-    error = "kein Bildschirm lässt sich öffnen (SDL: " + session_.error() + ")";
-    return false;
-  }
+Result<void> SdlBackend::openWindow(std::string_view title) {
+  if (window_) return {};
+  if (!session_.ok()) return Error("kein Bildschirm lässt sich öffnen (SDL: " + session_.error() + ")");
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string name = driver ? driver : "";
   // SDL falls back to these quietly when there is no X server.
@@ -90,17 +88,13 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
     if (DriverChosenBySdl() && !display.empty())
       // DISPLAY is set, so telling the user to set it would mislead: the
       // display it names is the one that failed.
-      error = "der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen";
-    else
-      error = "kein sichtbarer Bildschirm: SDL hat seinen unsichtbaren Videotreiber \"" + name +
-              "\"; run it on an X display (set DISPLAY)";
-    return false;
+      return Error("der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen");
+    return Error("kein sichtbarer Bildschirm: SDL hat seinen unsichtbaren Videotreiber \"" + name +
+                 "\"; run it on an X display (set DISPLAY)");
   }
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    error = std::string("die Bildschirmgröße ist nicht lesbar (SDL: ") + SDL_GetError() + ")";
-    return false;
-  }
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    return Error(std::string("die Bildschirmgröße ist nicht lesbar (SDL: ") + SDL_GetError() + ")");
   // Borderless at (0, 0) with the desktop's size is full screen where there
   // is no window manager. A manager lays its panels over such a window, so it
   // is also asked for full screen the way managers honour it
@@ -110,16 +104,14 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   std::string utf8Title = cp1252ToUtf8(title);
   windowOwner_.reset(SDL_CreateWindow(utf8Title.c_str(), 0, 0, mode.w, mode.h,
                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN));
-  if (!windowOwner_) {
-    error = std::string("das Fenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")";
-    return false;
-  }
+  if (!windowOwner_) return Error(std::string("das Fenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")");
   AskFullScreen(windowOwner_.get());
   SDL_ShowWindow(windowOwner_.get());
+  std::string error;
   presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_, error);
   if (!presenter_) {
     windowOwner_.reset();
-    return false;
+    return Error(error);
   }
   window_ = windowOwner_.get();
   watchDisplay();
@@ -128,7 +120,7 @@ bool SdlBackend::openWindow(std::string_view title, std::string& error) {
   // Learn now whether there is a sound device, so the first beep of a trial
   // costs nothing.
   beeper_.prepare();
-  return true;
+  return {};
 }
 
 void SdlBackend::setWindowIcon(const std::vector<IconImage>& sizes) {
@@ -172,10 +164,11 @@ void SdlBackend::beep() { beeper_.beep(); }
 
 void SdlBackend::messageBox(std::string_view text) {
   // Before the title is set the platform names its boxes after the program file.
-  std::string path = executablePath();
-  std::string title = path.substr(path.find_last_of('/') + 1);
+  // A box must show even where the path cannot be read: then without a title.
+  Result<std::string> path = executablePath();
+  std::string title = path ? path->substr(path->find_last_of('/') + 1) : std::string();
   if (displayLost_) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), cp1252ToUtf8(text).c_str());
+    WriteErrorLine(cp1252ToUtf8(text));
     return;
   }
   bool quit = false;
@@ -188,8 +181,7 @@ void SdlBackend::messageBox(std::string_view text) {
     SdlMessageBox box(text_, title, text, window_);
     if (!box.shown()) {
       std::string utf8 = cp1252ToUtf8(text);
-      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0)
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), utf8.c_str());
+      if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0) WriteErrorLine(utf8);
       return;
     }
     // Modal: the keys are the box's; the board below still gets its window
@@ -232,14 +224,9 @@ void SdlBackend::showCursor(bool shown) {
   if (!displayLost_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-std::string SdlBackend::executablePath() {
+Result<std::string> SdlBackend::executablePath() {
   if (!exePath_) exePath_ = ReadExecutablePath();
-  return exePath_->path;
-}
-
-std::string SdlBackend::executablePathError() {
-  executablePath();
-  return exePath_->error;
+  return *exePath_;
 }
 
 void SdlBackend::drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text,

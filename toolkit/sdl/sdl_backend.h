@@ -63,7 +63,7 @@ class SdlBackend : public Backend {
   // A borderless window at (0, 0) with the desktop's size, asked to stay on
   // top, without pointer. SDL's invisible drivers (offscreen, dummy) are
   // refused: a test program nobody can see is no test.
-  bool openWindow(std::string_view title, std::string& error) override;
+  Result<void> openWindow(std::string_view title) override;
   // SDL takes one picture: the size nearest 48 pixels, what X window managers show.
   void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
@@ -87,8 +87,7 @@ class SdlBackend : public Backend {
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
   // The link /proc/self/exe, read once (see ReadExecutablePath).
-  std::string executablePath() override;
-  std::string executablePathError() override;
+  Result<std::string> executablePath() override;
   // Once the window is open, a broken connection to the X server no longer
   // ends the process in Xlib: the handler gets the end (sdl_display_loss.cpp).
   void setDisplayLostHandler(std::function<void()> handler) override { displayLostHandler_ = std::move(handler); }
@@ -131,7 +130,7 @@ class SdlBackend : public Backend {
   PresentPath path_;
   std::unique_ptr<Presenter> presenter_;  // set while the window is open
   KeyEventTranslator keys_;  // the queue of translated events, in arrival order
-  std::optional<ExecutablePath> exePath_;
+  std::optional<Result<std::string>> exePath_;
   std::function<void()> displayLostHandler_;
   bool displayLost_ = false;  // the X server is gone: nothing may touch the display again
   bool presented_ = false;    // a frame has been shown, so there is one to show again

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/error_line.h"
+
 namespace tk {
 
 void SdlBackend::watchDisplay() {
@@ -30,8 +32,7 @@ void SdlBackend::displayLost() {
   displayLost_ = true;
   if (displayLostHandler_) displayLostHandler_();  // ends the process
   // No application took the end: say it as a message box would, and end.
-  std::string path = executablePath();
-  std::fprintf(stderr, "%s: die Verbindung zum Bildschirm ist verloren\n", path.substr(path.find_last_of('/') + 1).c_str());
+  WriteErrorLine("die Verbindung zum Bildschirm ist verloren");
   std::_Exit(1);
 }
 

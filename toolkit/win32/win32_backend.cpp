@@ -107,8 +107,8 @@ VersionInfo Win32Backend::version() {
   return {true, info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
-bool Win32Backend::openWindow(std::string_view title, std::string& error) {
-  if (window_) return true;
+Result<void> Win32Backend::openWindow(std::string_view title) {
+  if (window_) return {};
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -117,10 +117,8 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   wc.hCursor = nullptr;  // no pointer over the board (WM_SETCURSOR decides)
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
-  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    error = "die Fensterklasse lässt sich nicht anmelden (Fehler " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
+  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return Error("die Fensterklasse lässt sich nicht anmelden (Fehler " + std::to_string(GetLastError()) + ")");
   int w = GetSystemMetrics(SM_CXSCREEN);
   int h = GetSystemMetrics(SM_CYSCREEN);
   copy_.assign(static_cast<size_t>(w) * h, 0u);
@@ -130,17 +128,14 @@ bool Win32Backend::openWindow(std::string_view title, std::string& error) {
   cursorShown_ = false;
   window_ = CreateWindowExA(WS_EX_TOPMOST, kWindowClass, name.c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance, this);
-  if (!window_) {
-    error = "das Fenster lässt sich nicht öffnen (Fehler " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
+  if (!window_) return Error("das Fenster lässt sich nicht öffnen (Fehler " + std::to_string(GetLastError()) + ")");
   ShowWindow(window_, SW_SHOW);
   dwm_ = std::make_unique<DwmClock>();
   SetForegroundWindow(window_);
   SetFocus(window_);
   UpdateWindow(window_);
   tenBitDib_ = tenBitDibIsFaster();
-  return true;
+  return {};
 }
 
 bool Win32Backend::tenBitDibIsFaster() {
@@ -326,7 +321,9 @@ int64_t Win32Backend::nextFrameReport() {
 void Win32Backend::beep() { ::MessageBeep(0); }
 
 void Win32Backend::messageBox(std::string_view text) {
-  std::string title = ProgramName(executablePath());
+  // A box must show even where the path cannot be read: then without a title.
+  Result<std::string> path = executablePath();
+  std::string title = path ? ProgramName(path.value()) : std::string();
   // Owned by the board's window when there is one, so it shows above that
   // top-most window; centred either way. Enter closes it.
   UINT flags = MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
@@ -340,22 +337,16 @@ void Win32Backend::showCursor(bool shown) {
   SetCursor(shown ? LoadCursor(nullptr, IDC_ARROW) : nullptr);
 }
 
-std::string Win32Backend::executablePath() {
+Result<std::string> Win32Backend::executablePath() {
   // Wide, in UTF-8: the narrow call gives the path in the ANSI code page,
   // with "?" for every letter outside it.
   std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) {
-      pathError_ = "GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
-      return {};
-    }
+    if (n == 0) return Error("GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert");
     if (n < buf.size()) {
       std::optional<std::string> path = WideToUtf8Path(std::wstring_view(buf.data(), n));
-      if (!path) {
-        pathError_ = "GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert";
-        return {};
-      }
+      if (!path) return Error("GetModuleFileNameW ist mit Fehler " + std::to_string(GetLastError()) + " gescheitert");
       return *path;
     }
     buf.resize(buf.size() * 2);

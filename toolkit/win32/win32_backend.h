@@ -52,7 +52,7 @@ class Win32Backend : public Backend {
 
   // A WS_POPUP window, WS_EX_TOPMOST, at (0, 0) with the primary screen's
   // size, in front with the keyboard, without pointer.
-  bool openWindow(std::string_view title, std::string& error) override;
+  Result<void> openWindow(std::string_view title) override;
   // WM_SETICON: the sizes nearest the system's large and small icon.
   void setWindowIcon(const std::vector<IconImage>& sizes) override;
   void raiseWindow() override;
@@ -77,10 +77,8 @@ class Win32Backend : public Backend {
   // executable's name (the program's title before it sets one).
   void messageBox(std::string_view text) override;
   void showCursor(bool shown) override;
-  // GetModuleFileNameW in UTF-8 (under Wine a path on drive Z:); "" when it
-  // fails, and executablePathError gives its error code.
-  std::string executablePath() override;
-  std::string executablePathError() override { return pathError_; }
+  // GetModuleFileNameW in UTF-8 (under Wine a path on drive Z:), or its error code.
+  Result<std::string> executablePath() override;
 
   void drawText(Bitmap& target, Rect box, Rect clip, const Font& font, std::string_view text, Alignment align,
                 Layout layout) override;
@@ -118,7 +116,6 @@ class Win32Backend : public Backend {
   HWND window_ = nullptr;
   bool cursorShown_ = true;
   bool quitSeen_ = false;
-  std::string pathError_;
   std::string startError_;
   std::deque<InputEvent> events_;
   SeenKeys seenKeys_;  // a key-up of a key the window never saw go down is dropped

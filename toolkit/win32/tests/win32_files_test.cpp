@@ -356,28 +356,28 @@ constexpr const char* kGuardName = "aw_win32_test_guard";
 constexpr const char* kHeldEvent = "aw_win32_test_guard_held";
 
 TEST(InstanceGuard, OneHolderAtATimeAndTheClaimGoesBack) {
-  tk::InstanceGuard first(kGuardName);
-  ASSERT_TRUE(first.created());
-  EXPECT_TRUE(first.acquired());
+  tk::Result<tk::InstanceGuard> first = tk::InstanceGuard::claim(kGuardName);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->acquired());
   {
-    tk::InstanceGuard second(kGuardName);
-    EXPECT_TRUE(second.created());
-    EXPECT_FALSE(second.acquired());
+    tk::Result<tk::InstanceGuard> second = tk::InstanceGuard::claim(kGuardName);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->acquired());
   }
   // The second gave nothing back it did not hold: the first still holds.
-  tk::InstanceGuard third(kGuardName);
-  EXPECT_FALSE(third.acquired());
-  first.release();
-  tk::InstanceGuard fourth(kGuardName);
-  EXPECT_TRUE(fourth.acquired());
+  tk::Result<tk::InstanceGuard> third = tk::InstanceGuard::claim(kGuardName);
+  EXPECT_FALSE(third->acquired());
+  first->release();
+  tk::Result<tk::InstanceGuard> fourth = tk::InstanceGuard::claim(kGuardName);
+  EXPECT_TRUE(fourth->acquired());
 }
 
 // Run as a child by the test below: holds the guard until killed.
 TEST(InstanceGuardChild, HoldsUntilKilled) {
   if (!GetEnvironmentVariableA("AW_HOLD_GUARD", nullptr, 0)) GTEST_SKIP() << "only as the child of the next test";
-  tk::InstanceGuard held(kGuardName);
+  tk::Result<tk::InstanceGuard> held = tk::InstanceGuard::claim(kGuardName);
   HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, kHeldEvent);
-  if (held.acquired() && ready) SetEvent(ready);
+  if (held->acquired() && ready) SetEvent(ready);
   Sleep(INFINITE);
 }
 
@@ -396,16 +396,16 @@ TEST(InstanceGuard, ACopyKilledOutrightNeverBlocksTheNextStart) {
   ASSERT_TRUE(started);
   ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0) << "the child did not take the guard";
   {
-    tk::InstanceGuard whileHeld(kGuardName);
-    EXPECT_FALSE(whileHeld.acquired());
+    tk::Result<tk::InstanceGuard> whileHeld = tk::InstanceGuard::claim(kGuardName);
+    EXPECT_FALSE(whileHeld->acquired());
   }
   TerminateProcess(pi.hProcess, 9);
   WaitForSingleObject(pi.hProcess, 30000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   CloseHandle(ready);
-  tk::InstanceGuard next(kGuardName);
-  EXPECT_TRUE(next.acquired());
+  tk::Result<tk::InstanceGuard> next = tk::InstanceGuard::claim(kGuardName);
+  EXPECT_TRUE(next->acquired());
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ struct OpenWindow {
   std::string error;
 
   bool open() {
-    if (!backend.openWindow("Win32 test", error)) return false;
+    if (tk::Result<void> opened = backend.openWindow("Win32 test"); !opened) {
+      error = opened.error().what();
+      return false;
+    }
     // Take what the opening itself queued (activation, focus, paint), until
     // the window has the keyboard (on a display just started that can take
     // a moment), for at most two seconds.

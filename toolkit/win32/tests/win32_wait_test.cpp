@@ -78,7 +78,9 @@ TEST(Machine, CounterScreenVersionAndPathAsTheChecksReadThem) {
   tk::VersionInfo v = backend.version();
   EXPECT_TRUE(v.ok);
   EXPECT_EQ(v.platformId, 2u);  // the NT family
-  std::string path = backend.executablePath();
+  tk::Result<std::string> own = backend.executablePath();
+  ASSERT_TRUE(own) << own.error().what();
+  std::string path = own.value();
   EXPECT_NE(path.find(":\\"), std::string::npos) << path;
   EXPECT_EQ(path.substr(path.size() - 15), "win32_tests.exe");
   std::string dir = tk::ExtractFilePath(path);
