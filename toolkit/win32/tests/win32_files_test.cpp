@@ -199,18 +199,20 @@ TEST_F(Dir, APathThatIsNotUtf8IsRefused) {
 // (with the system's message) for a name that is not UTF-8.
 TEST_F(ForeignDir, TheAppendFileIsMadeWhereItsNameSays) {
   const fs::path record = dir / u8"Aufzeichnung-Ωμέγα.csv";
-  std::string head, error;
+  std::string head;
   {
-    std::unique_ptr<tk::AppendFile> file = tk::AppendFile::open(Utf8(record), 16, head, error);
-    ASSERT_TRUE(file) << error;
-    ASSERT_TRUE(file->append("a,b\n", error)) << error;
+    auto file = tk::AppendFile::open(Utf8(record), 16, head);
+    ASSERT_TRUE(file) << file.error().what();
+    auto appended = file.value()->append("a,b\n");
+    ASSERT_TRUE(appended) << appended.error().what();
   }
   std::ifstream in(record, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "a,b\n");
   in.close();
   fs::remove(record);
-  EXPECT_FALSE(tk::AppendFile::open(Utf8(dir) + "\\record\xFF.csv", 16, head, error));
-  EXPECT_EQ(error, std::strerror(EILSEQ));
+  auto refused = tk::AppendFile::open(Utf8(dir) + "\\record\xFF.csv", 16, head);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().systemError(), EILSEQ);
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -222,7 +224,9 @@ TEST(ExecutablePathChild, FindsTheProfileBesideIt) {
   DWORD n = GetEnvironmentVariableW(L"AW_EXE_FOLDER", expected, MAX_PATH * 4);
   if (n == 0 || n >= MAX_PATH * 4) GTEST_SKIP() << "only as the child of the next test";
   tk::Win32Backend backend;
-  const std::string folder = tk::ExtractFilePath(backend.executablePath());
+  const tk::Result<std::string> path = backend.executablePath();
+  ASSERT_TRUE(path) << path.error().what();
+  const std::string folder = tk::ExtractFilePath(path.value());
   EXPECT_EQ(folder, tk::WideToUtf8(std::wstring_view(expected, n)));
   tk::IniFile ini(folder + "Ampelwache.ini");
   EXPECT_EQ(ini.ReadString("a", "x", "none"), "1");
