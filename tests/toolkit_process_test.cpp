@@ -118,6 +118,11 @@ TEST(InstanceGuard, WithoutAFileDescriptorLeftItSaysWhyItFailed) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A sanitizer build checks an object's vtable the first time through a
+    // pipe, which cannot be made without descriptors: one error made and read
+    // first lets the check find the type in its cache.
+    const tk::Result<tk::InstanceGuard> warm = tk::Error("warm", EMFILE);
+    (void)!std::string(warm.error().what()).empty();
     rlimit none{0, 0};
     setrlimit(RLIMIT_NOFILE, &none);  // no new descriptor, so no socket
     tk::Result<tk::InstanceGuard> guard = tk::InstanceGuard::claim(OwnName("no-fd"), ":42");
