@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libpixman-1-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libxcb-present-dev libxcb-composite0-dev xcompmgr
+  libxcb-present-dev libxcb-composite0-dev libxcb-shm0-dev xcompmgr
   xvfb xdotool x11-utils imagemagick xfonts-base libxtst-dev python3 icewm
 )
 

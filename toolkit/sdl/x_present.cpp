@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/sdl/clock_map.h"
+#include "toolkit/sdl/pixmap_upload.h"
 #include "toolkit/sdl/sdl_surface.h"
 
 namespace tk {
@@ -58,6 +59,7 @@ class XPresentPresenter : public Presenter {
   XPresentPresenter(int width, int height) : width_(width), height_(height) {}
   ~XPresentPresenter() override {
     if (!conn_) return;
+    upload_.reset();
     if (special_) xcb_unregister_for_special_event(conn_.get(), special_);
     for (xcb_pixmap_t p : pixmaps_)
       if (p) xcb_free_pixmap(conn_.get(), p);
@@ -148,10 +150,7 @@ class XPresentPresenter : public Presenter {
       why = "die Present-Ereignisse des Fensters sind nicht wählbar";
       return false;
     }
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-    // A whole frame in as few requests as the server takes.
-    uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c)) * 4;
-    rowsPerRequest_ = static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
+    upload_ = std::make_unique<PixmapUpload>(c, width_, height_);
     stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
     offset_ = MeasureMonotonicMinusCounter();
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
@@ -166,7 +165,9 @@ class XPresentPresenter : public Presenter {
   }
 
   void present(const Bitmap& frame, Rect area) override {
-    Rect r = CopyToPixels(frame, area, pixels_.data(), width_ * 4, width_, height_, layout_);
+    // The server may still be reading the last frame out of shared memory.
+    upload_->awaitRead();
+    Rect r = CopyToPixels(frame, area, upload_->pixels(), upload_->pitch(), width_, height_, layout_);
     if (r.empty() || broken()) return;
     for (Rect& s : stale_) s = s.empty() ? r : s.unite(r);
     send();
@@ -288,14 +289,7 @@ class XPresentPresenter : public Presenter {
     }
     next_ = 1 - i;
     Rect& s = stale_[i];
-    // Whole rows, so the band is one run of the frame's pixels.
-    for (int top = s.Top; top < s.Bottom; top += rowsPerRequest_) {
-      int rows = std::min(rowsPerRequest_, s.Bottom - top);
-      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmaps_[i], gc_, static_cast<uint16_t>(width_),
-                    static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, depth_,
-                    static_cast<uint32_t>(rows) * static_cast<uint32_t>(width_) * 4,
-                    pixels_.data() + static_cast<size_t>(top) * width_ * 4);
-    }
+    upload_->put(pixmaps_[i], gc_, depth_, s);
     s = Rect{};
     uint64_t frame = ledger_.request();
     // Next MSC: no earlier target, and a divisor of 1 shows it at the first
@@ -325,8 +319,7 @@ class XPresentPresenter : public Presenter {
   std::array<Rect, 2> stale_{};  // where each pixmap differs from the frame
   size_t next_ = 0;
   xcb_gcontext_t gc_ = 0;
-  std::vector<uint8_t> pixels_;  // the whole frame in the window's format
-  int rowsPerRequest_ = 1;
+  std::unique_ptr<PixmapUpload> upload_;  // the whole frame in the window's format
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   bool compositorOwned_ = false;
   bool composite_ = false;  // the server's Composite can name a window's pixmap
