@@ -129,6 +129,59 @@ TEST(ScreenSequence, GradientThenTitleThenBoardWithTheRedLampLit) {
   run.finish();
 }
 
+// The screen at each step of the start-up and the first board, painted in
+// bands of rows (0: whole frames).
+std::vector<tk::Bitmap> ScreensOfTheStart(int bandRows, int& bandsTaken) {
+  ProgramRun run;
+  run.backend.setBandRows(bandRows);
+  std::vector<tk::Bitmap> screens;
+  auto shot = [&] {
+    const tk::Bitmap& s = run.backend.screenPixels();
+    tk::Bitmap copy(s.Width(), s.Height());
+    copy.canvas().CopyRect(tk::Rect{0, 0, s.Width(), s.Height()}, s, tk::Rect{0, 0, s.Width(), s.Height()});
+    screens.push_back(std::move(copy));
+  };
+  run.start();
+  for (double at : {500.0, 700.0, 850.0, 1050.0}) {
+    run.advanceTo(at);
+    shot();
+  }
+  run.advanceTo(ProgramRun::kEntryStart);
+  run.enter("ABCDE", "12345");
+  const double end = run.now();
+  for (double after : {50.0, 150.0, 700.0, 1500.0}) {
+    run.advanceTo(end + after);
+    shot();
+  }
+  run.backend.terminateAt(run.now());
+  run.finish();
+  bandsTaken = run.backend.bandsTaken();
+  return screens;
+}
+
+// Painting a frame a band at a time (odd band heights cut through the
+// texts, the lamps and the fades' steps) shows what whole frames show.
+TEST(ScreenSequence, BandsShowTheSamePicturesAsWholeFrames) {
+  int wholeBands = 0;
+  std::vector<tk::Bitmap> whole = ScreensOfTheStart(0, wholeBands);
+  EXPECT_EQ(wholeBands, 0);
+  for (int rows : {7, 64}) {
+    int bands = 0;
+    std::vector<tk::Bitmap> banded = ScreensOfTheStart(rows, bands);
+    EXPECT_GT(bands, 768 / rows) << rows;
+    ASSERT_EQ(banded.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      ASSERT_EQ(banded[i].Width(), whole[i].Width());
+      ASSERT_EQ(banded[i].Height(), whole[i].Height());
+      std::string where;
+      for (int y = 0; y < whole[i].Height() && where.empty(); ++y)
+        for (int x = 0; x < whole[i].Width() && where.empty(); ++x)
+          if (banded[i].pixel(x, y) != whole[i].pixel(x, y)) where = std::to_string(x) + "," + std::to_string(y);
+      EXPECT_TRUE(where.empty()) << "bands of " << rows << " rows, screen " << i << " differs at " << where;
+    }
+  }
+}
+
 // The board area of the screen as a picture of its own.
 tk::Bitmap ScreenBoardArea(const tk::HeadlessBackend& backend) {
   tk::Bitmap area(701, 385);

@@ -56,8 +56,14 @@ bool Application::Run() {
     windowOpened_ = true;
     if (!Icon.empty()) backend_->setWindowIcon(Icon);
     ScreenInfo s = backend_->screen();
-    frame_.setSize(s.width, s.height);
-    dirty_ = Rect{0, 0, s.width, s.height};
+    screen_ = Rect{0, 0, s.width, s.height};
+    // Where the backend takes bands, the frame is painted a band at a time
+    // into one band-sized picture: no screen-sized one of the program's own.
+    if (int rows = backend_->bandRows(); rows > 0)
+      band_.setSize(s.width, std::min(rows, s.height));
+    else
+      frame_.setSize(s.width, s.height);
+    dirty_ = screen_;
     try {
       main->Show();
     } catch (const std::exception& e) {
@@ -313,16 +319,31 @@ std::string Application::typedText(int vk) const {
 // Painting
 
 void Application::invalidateScreen(const Rect& area) {
-  Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
+  Rect clipped = area.intersect(screen_);
   if (clipped.empty()) return;
   dirty_ = dirty_.empty() ? clipped : dirty_.unite(clipped);
 }
 
 void Application::paintArea(const Rect& area) {
+  if (band_.empty()) {
+    paintInto(frame_, area, Point{0, 0});
+    backend_->present(frame_, area);
+    return;
+  }
+  for (int top = area.Top; top < area.Bottom; top += band_.Height()) {
+    Rect part{area.Left, top, area.Right, std::min(area.Bottom, top + band_.Height())};
+    paintInto(band_, part, Point{0, top});
+    backend_->takeBand(band_, top, part);
+  }
+  backend_->presentTaken(area);
+}
+
+void Application::paintInto(Bitmap& target, const Rect& area, Point at) {
   // What lies under no form is black. A form fills all of its bounds, so
   // where one covers the whole area (the board at start: every pixel of the
   // screen) there is nothing left to blacken.
-  Canvas& c = frame_.canvas();
+  Canvas& c = target.canvas();
+  c.setTarget(&target, at);
   c.setOrigin({0, 0});
   c.setClip(area);
   c.brush.Color = clBlack;
@@ -330,8 +351,7 @@ void Application::paintArea(const Rect& area) {
   bool covered = false;
   for (Form* f : zOrder_) covered = covered || area.intersect(f->BoundsRect()) == area;
   if (!covered) c.FillRect(area);
-  for (Form* f : zOrder_) f->paintTo(frame_, area);
-  backend_->present(frame_, area);
+  for (Form* f : zOrder_) f->paintTo(target, area, at);
 }
 
 void Application::paintInvalid() {
@@ -353,7 +373,7 @@ void Application::showModels() {
 void Application::repaintScreen(const Rect& area) {
   if (!windowOpen_) return;
   showModels();
-  Rect clipped = area.intersect(Rect{0, 0, frame_.Width(), frame_.Height()});
+  Rect clipped = area.intersect(screen_);
   if (clipped.empty()) return;
   paintArea(clipped);
 }

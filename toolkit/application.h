@@ -147,6 +147,7 @@ class Application {
   // While a key-down is dispatched: whether it is an auto-repeat of a key
   // held down, not a new press (the platform's previous-key-state bit).
   bool keyRepeated() const { return keyRepeated_; }
+  // The whole frame last painted (empty where the backend takes bands).
   Bitmap& frame() { return frame_; }
 
  private:
@@ -164,6 +165,9 @@ class Application {
   void showModels();  // OnBeforePaint
   void paintInvalid();
   void paintArea(const Rect& area);
+  // area (screen coordinates) of the forms into target, whose top-left pixel
+  // lies at `at` on the screen.
+  void paintInto(Bitmap& target, const Rect& area, Point at);
   int64_t nextTimerDue() const;
   void destroyForms();
 
@@ -182,7 +186,9 @@ class Application {
   bool lowLatency_ = false;
   int loopDepth_ = 0;
   bool keyRepeated_ = false;
-  Bitmap frame_;
+  Rect screen_{};
+  Bitmap frame_;  // the whole frame, for a backend that takes no bands
+  Bitmap band_;   // one band of it, for one that does
   Rect dirty_{};
   std::string lastError_;
 };

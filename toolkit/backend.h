@@ -85,6 +85,18 @@ class Backend : public TextRenderer {
   // vertical blank, the picture gets there later (see frameShown).
   virtual void present(const Bitmap& frame, Rect area) = 0;
 
+  // A backend that keeps the whole frame in the display's own format takes it
+  // in bands of at most bandRows() rows (0: whole frames only, through
+  // present), so the program needs no screen-sized picture of its own:
+  // takeBand gets band, whose row 0 is screen row top, for area (within the
+  // band's rows); presentTaken then puts area, all of it taken, on the screen
+  // as present would.
+  virtual int bandRows() const { return 0; }
+  virtual void takeBand(const Bitmap& band, int top, Rect area) {
+    (void)band, (void)top, (void)area;
+  }
+  virtual void presentTaken(Rect area) { (void)area; }
+
   // The frames handed to present, numbered from 1 in order: the last one's
   // number (0 where the backend does not number them).
   virtual uint64_t lastFrame() { return 0; }

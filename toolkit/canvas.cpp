@@ -38,9 +38,10 @@ int sourceIndex(int j, int dLen, int sStart, int sLen) {
 
 Canvas::Canvas(Bitmap* target) { setTarget(target); }
 
-void Canvas::setTarget(Bitmap* target) {
+void Canvas::setTarget(Bitmap* target, Point at) {
   target_ = target;
-  clip_ = target ? Rect{0, 0, target->Width(), target->Height()} : Rect{};
+  at_ = at;
+  clip_ = target ? Bounds(at.x, at.y, target->Width(), target->Height()) : Rect{};
 }
 
 void Canvas::setClip(Rect clip) { clip_ = clip; }
@@ -49,31 +50,35 @@ void Canvas::setTextRenderer(TextRenderer* renderer) { rendererSlot() = renderer
 
 TextRenderer* Canvas::textRenderer() { return rendererSlot(); }
 
-// Everything is drawn inside the clip and the target, whichever is smaller.
-static Rect visibleArea(const Bitmap* target, const Rect& clip) {
-  if (!target) return Rect{};
-  return clip.intersect(Rect{0, 0, target->Width(), target->Height()});
+// Everything is drawn inside the clip and the target, whichever is smaller;
+// in the target's own pixels.
+Rect Canvas::visibleArea() const {
+  if (!target_) return Rect{};
+  return clip_.offset(-at_.x, -at_.y).intersect(Rect{0, 0, target_->Width(), target_->Height()});
 }
 
 void Canvas::plot(int x, int y, uint32_t color) {
-  const int tx = x + origin_.x, ty = y + origin_.y;
-  if (!visibleArea(target_, clip_).contains(tx, ty)) return;
+  const Point o = placedOrigin();
+  const int tx = x + o.x, ty = y + o.y;
+  if (!visibleArea().contains(tx, ty)) return;
   putBytes(target_->scanLine(ty) + 3 * tx, color);
 }
 
 void Canvas::Pixel(int x, int y, uint32_t color) { plot(x, y, ColorToRGB(static_cast<TColor>(color))); }
 
 uint32_t Canvas::Pixel(int x, int y) const {
-  return target_ ? target_->pixel(x + origin_.x, y + origin_.y) : 0;
+  const Point o = placedOrigin();
+  return target_ ? target_->pixel(x + o.x, y + o.y) : 0;
 }
 
 void Canvas::LineTo(int x, int y) {
+  const Point o = placedOrigin();
   const Point from = penPos_;
   penPos_ = {x, y};
   if (!target_ || pen.Style == PenStyle::Clear) return;
   // The pen is always one pixel wide: every caller draws one-pixel lines.
   const uint32_t color = ColorToRGB(pen.Color);
-  const Rect vis = visibleArea(target_, clip_);
+  const Rect vis = visibleArea();
   if (vis.empty()) return;
 
   if (from.y == y || from.x == x) {
@@ -90,15 +95,15 @@ void Canvas::LineTo(int x, int y) {
       hi = a + 1;
     }
     if (horizontal) {
-      const int ty = y + origin_.y;
+      const int ty = y + o.y;
       if (ty < vis.Top || ty >= vis.Bottom) return;
-      const int tlo = std::max(lo + origin_.x, vis.Left), thi = std::min(hi + origin_.x, vis.Right);
+      const int tlo = std::max(lo + o.x, vis.Left), thi = std::min(hi + o.x, vis.Right);
       uint8_t* p = target_->scanLine(ty);
       for (int tx = tlo; tx < thi; ++tx) putBytes(p + 3 * tx, color);
     } else {
-      const int tx = x + origin_.x;
+      const int tx = x + o.x;
       if (tx < vis.Left || tx >= vis.Right) return;
-      const int tlo = std::max(lo + origin_.y, vis.Top), thi = std::min(hi + origin_.y, vis.Bottom);
+      const int tlo = std::max(lo + o.y, vis.Top), thi = std::min(hi + o.y, vis.Bottom);
       for (int ty = tlo; ty < thi; ++ty) putBytes(target_->scanLine(ty) + 3 * tx, color);
     }
     return;
@@ -125,19 +130,20 @@ void Canvas::LineTo(int x, int y) {
 }
 
 void Canvas::FillRect(const Rect& r) {
+  const Point o = placedOrigin();
   if (!target_) return;
-  const Rect area = r.offset(origin_.x, origin_.y).intersect(visibleArea(target_, clip_));
+  const Rect area = r.offset(o.x, o.y).intersect(visibleArea());
   if (area.empty()) return;
   const Bitmap* pattern = brush.Pattern;
   if (pattern && !pattern->empty()) {
     // Tiled from the canvas's (0, 0), so a form's background starts at its corner.
     const int pw = pattern->Width(), ph = pattern->Height();
     for (int ty = area.Top; ty < area.Bottom; ++ty) {
-      const uint8_t* src = pattern->scanLine(positiveMod(ty - origin_.y, ph));
+      const uint8_t* src = pattern->scanLine(positiveMod(ty - o.y, ph));
       uint8_t* dst = target_->scanLine(ty);
       int tx = area.Left;
       while (tx < area.Right) {
-        const int px = positiveMod(tx - origin_.x, pw);
+        const int px = positiveMod(tx - o.x, pw);
         const int run = std::min(pw - px, area.Right - tx);
         std::memcpy(dst + 3 * tx, src + 3 * px, static_cast<size_t>(3 * run));
         tx += run;
@@ -193,26 +199,30 @@ static void blit(Bitmap& target, Rect vis, Point origin, const Rect& dest, const
 }
 
 void Canvas::CopyRect(const Rect& dest, const Bitmap& src, const Rect& srcRect) {
+  const Point o = placedOrigin();
   if (!target_) return;
-  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, srcRect, false);
+  blit(*target_, visibleArea(), o, dest, src, srcRect, false);
 }
 
 void Canvas::Draw(int x, int y, const Bitmap& src) {
+  const Point o = placedOrigin();
   if (!target_) return;
-  blit(*target_, visibleArea(target_, clip_), origin_, Bounds(x, y, src.Width(), src.Height()), src,
+  blit(*target_, visibleArea(), o, Bounds(x, y, src.Width(), src.Height()), src,
        Rect{0, 0, src.Width(), src.Height()}, src.Transparent());
 }
 
 void Canvas::StretchDraw(const Rect& dest, const Bitmap& src) {
+  const Point o = placedOrigin();
   if (!target_) return;
-  blit(*target_, visibleArea(target_, clip_), origin_, dest, src, Rect{0, 0, src.Width(), src.Height()},
+  blit(*target_, visibleArea(), o, dest, src, Rect{0, 0, src.Width(), src.Height()},
        src.Transparent());
 }
 
 void Canvas::TextRect(const Rect& box, std::string_view text, Alignment align, Layout layout) {
+  const Point o = placedOrigin();
   TextRenderer* renderer = textRenderer();
   if (!renderer || !target_) return;
-  renderer->drawText(*target_, box.offset(origin_.x, origin_.y), visibleArea(target_, clip_), font, text, align,
+  renderer->drawText(*target_, box.offset(o.x, o.y), visibleArea(), font, text, align,
                      layout);
 }
 

@@ -60,11 +60,14 @@ class Canvas {
   Brush brush;
   Font font;
 
-  void setTarget(Bitmap* target);
+  // at: where the target's top-left pixel lies in the coordinates of the
+  // origin and the clip, for a target that holds a band of a larger picture
+  // (the band is drawn as that part of the whole would be).
+  void setTarget(Bitmap* target, Point at = {});
   Bitmap* target() const { return target_; }
   void setOrigin(Point origin) { origin_ = origin; }
   Point origin() const { return origin_; }
-  // Clip in target coordinates; reset to the whole target by setTarget.
+  // Clip in target coordinates (placed at at); reset to the whole target by setTarget.
   void setClip(Rect clip);
   Rect clip() const { return clip_; }
 
@@ -92,7 +95,10 @@ class Canvas {
 
  private:
   void plot(int x, int y, uint32_t color);  // canvas coordinates, clipped
+  Rect visibleArea() const;
+  Point placedOrigin() const { return {origin_.x - at_.x, origin_.y - at_.y}; }
   Bitmap* target_ = nullptr;
+  Point at_{};
   Point origin_{};
   Rect clip_{};
   Point penPos_{};

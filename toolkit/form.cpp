@@ -76,10 +76,10 @@ void Form::Invalidate() { app_->invalidateScreen(bounds_); }
 
 void Form::Invalidate(const Rect& local) { app_->invalidateScreen(local.offset(Left(), Top())); }
 
-void Form::paintTo(Bitmap& frame, const Rect& clip) {
+void Form::paintTo(Bitmap& frame, const Rect& clip, Point at) {
   Rect area = clip.intersect(bounds_);
   if (area.empty()) return;
-  canvas_.setTarget(&frame);
+  canvas_.setTarget(&frame, at);
   canvas_.setOrigin({Left(), Top()});
   canvas_.setClip(area);
   Brush saved = canvas_.brush;
@@ -91,7 +91,7 @@ void Form::paintTo(Bitmap& frame, const Rect& clip) {
     if (!c->Visible()) continue;
     Rect r = c->BoundsRect().offset(Left(), Top()).intersect(area);
     if (r.empty()) continue;
-    controlCanvas_.setTarget(&frame);
+    controlCanvas_.setTarget(&frame, at);
     controlCanvas_.setOrigin({Left() + c->Left(), Top() + c->Top()});
     controlCanvas_.setClip(r);
     c->paint(controlCanvas_);

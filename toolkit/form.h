@@ -72,8 +72,9 @@ class Form {
   void Invalidate(const Rect& local); // an area in form coordinates
 
   // Paints the part of the form that lies in clip (screen coordinates) into
-  // frame, a screen-sized picture.
-  void paintTo(Bitmap& frame, const Rect& clip);
+  // frame, a screen-sized picture, or a band of one whose top-left pixel lies
+  // at `at` on the screen.
+  void paintTo(Bitmap& frame, const Rect& clip, Point at = {});
 
   // Used by tk::Control.
   void addControl(Control* c);

@@ -48,16 +48,25 @@ std::optional<tk::InputEvent> RecordingBackend::waitInput(int64_t deadline) {
 void RecordingBackend::present(const tk::Bitmap& frame, tk::Rect area) {
   lookForFirstShown();
   inner_.present(frame, area);
-  if (firstFull_ == 0 && area.Left == 0 && area.Top == 0 && area.Right == frame.Width() &&
-      area.Bottom == frame.Height())
-    firstFull_ = inner_.lastFrame();
+  record(area);
+}
+
+void RecordingBackend::presentTaken(tk::Rect area) {
+  lookForFirstShown();
+  inner_.presentTaken(area);
+  record(area);
+}
+
+void RecordingBackend::record(tk::Rect area) {
+  tk::ScreenInfo s = inner_.screen();
+  const tk::Rect screen{0, 0, s.width, s.height};
+  if (firstFull_ == 0 && area == screen) firstFull_ = inner_.lastFrame();
   int64_t done = inner_.counter();
   int board = board_ ? board_->Phase : 0;
   int phase = board <= 2 ? board : 2;
   presents_.push_back({done, area, phase});
   if (area == boardArea_) boardPresents_[phase].fetch_add(1);
-  if (firstFullResidentMb_ == 0 && area == tk::Rect{0, 0, frame.Width(), frame.Height()})
-    firstFullResidentMb_ = ResidentMb();
+  if (firstFullResidentMb_ == 0 && area == screen) firstFullResidentMb_ = ResidentMb();
 }
 
 }  // namespace bench

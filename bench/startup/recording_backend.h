@@ -47,6 +47,9 @@ class RecordingBackend : public tk::Backend {
   std::optional<tk::InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override { return inner_.keyDown(vk); }
   void present(const tk::Bitmap& frame, tk::Rect area) override;
+  int bandRows() const override { return inner_.bandRows(); }
+  void takeBand(const tk::Bitmap& band, int top, tk::Rect area) override { inner_.takeBand(band, top, area); }
+  void presentTaken(tk::Rect area) override;
   uint64_t lastFrame() override { return inner_.lastFrame(); }
   std::optional<tk::FrameShown> frameShown(uint64_t frame) override;
   int64_t nextFrameReport() override { return inner_.nextFrameReport(); }
@@ -77,6 +80,7 @@ class RecordingBackend : public tk::Backend {
   int64_t firstShown_ = 0;
   void lookForFirstShown();
   double windowResidentMb_ = 0, firstFullResidentMb_ = 0;
+  void record(tk::Rect area);  // after a present of area
   std::vector<PresentRecord> presents_;
   std::atomic<int> boardPresents_[3] = {0, 0, 0};
 };

@@ -250,6 +250,30 @@ int64_t HeadlessBackend::nextFrameReport() {
 }
 
 void HeadlessBackend::present(const Bitmap& frame, Rect area) {
+  handOver(area);
+  if (screenBitmap_.Width() != frame.Width() || screenBitmap_.Height() != frame.Height())
+    screenBitmap_.setSize(frame.Width(), frame.Height());
+  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()});
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    std::copy(frame.scanLine(y) + 3 * r.Left, frame.scanLine(y) + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
+  }
+}
+
+void HeadlessBackend::takeBand(const Bitmap& band, int top, Rect area) {
+  ++bandsTaken_;
+  if (screenBitmap_.Width() != screen_.width || screenBitmap_.Height() != screen_.height)
+    screenBitmap_.setSize(screen_.width, screen_.height);
+  Rect r = area.intersect(Rect{0, top, band.Width(), top + band.Height()})
+               .intersect(Rect{0, 0, screen_.width, screen_.height});
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* row = band.scanLine(y - top);
+    std::copy(row + 3 * r.Left, row + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
+  }
+}
+
+void HeadlessBackend::presentTaken(Rect area) { handOver(area); }
+
+void HeadlessBackend::handOver(Rect area) {
   settleFrames();
   int64_t due = (now_ / kFramePeriodNs + 1) * kFramePeriodNs;
   // A frame still waiting for the same tick is replaced by this one.
@@ -264,12 +288,6 @@ void HeadlessBackend::present(const Bitmap& frame, Rect area) {
   pendingFrames_.push_back({frames_.request(), due});
   presents_.push_back({area, now_});
   if (presents_.size() > 100000) presents_.erase(presents_.begin(), presents_.begin() + 50000);
-  if (screenBitmap_.Width() != frame.Width() || screenBitmap_.Height() != frame.Height())
-    screenBitmap_.setSize(frame.Width(), frame.Height());
-  Rect r = area.intersect(Rect{0, 0, frame.Width(), frame.Height()});
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    std::copy(frame.scanLine(y) + 3 * r.Left, frame.scanLine(y) + 3 * r.Right, screenBitmap_.scanLine(y) + 3 * r.Left);
-  }
 }
 
 // A block font: every character but the blank is a solid box of the font's

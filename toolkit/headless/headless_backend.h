@@ -104,6 +104,10 @@ class HeadlessBackend : public Backend {
     int64_t atNs;
   };
   const std::vector<PresentRecord>& presents() const { return presents_; }
+  // Takes the frame in bands of this many rows, as a backend that keeps the
+  // frame in the display's format does (0, the default: whole frames).
+  void setBandRows(int rows) { bandRows_ = rows; }
+  int bandsTaken() const { return bandsTaken_; }
   bool windowOpen() const { return windowOpen_; }
   const std::vector<IconImage>& windowIcon() const { return windowIcon_; }
   bool cursorShown() const { return cursorShown_; }
@@ -126,6 +130,9 @@ class HeadlessBackend : public Backend {
   std::optional<InputEvent> waitInput(int64_t deadline) override;
   bool keyDown(int vk) override;
   void present(const Bitmap& frame, Rect area) override;
+  int bandRows() const override { return bandRows_; }
+  void takeBand(const Bitmap& band, int top, Rect area) override;
+  void presentTaken(Rect area) override;
   uint64_t lastFrame() override { return frames_.lastRequested(); }
   std::optional<FrameShown> frameShown(uint64_t frame) override;
   int64_t nextFrameReport() override;
@@ -151,6 +158,7 @@ class HeadlessBackend : public Backend {
   void add(Step s);
   std::optional<InputEvent> runStep(Step& s);
   enum class Turn { Test, Program };
+  void handOver(Rect area);  // a frame of area to the display's clock
   void giveTurn(Turn to);  // hands over and waits until the turn comes back
 
   ScreenInfo screen_;
@@ -169,6 +177,8 @@ class HeadlessBackend : public Backend {
   uint64_t nextOrder_ = 0;
   std::map<int, bool> keys_;
   Bitmap screenBitmap_;
+  int bandRows_ = 0;
+  int bandsTaken_ = 0;
   std::vector<double> beepTimes_;
   std::vector<std::string> messageBoxes_;
   std::vector<PresentRecord> presents_;

@@ -149,6 +149,17 @@ void SdlBackend::present(const Bitmap& frame, Rect area) {
   presented_ = true;
 }
 
+void SdlBackend::takeBand(const Bitmap& band, int top, Rect area) {
+  if (!presenter_ || displayLost_) return;
+  presenter_->takeBand(band, top, area);
+}
+
+void SdlBackend::presentTaken(Rect area) {
+  if (!presenter_ || displayLost_) return;
+  presenter_->presentTaken(area);
+  presented_ = true;
+}
+
 uint64_t SdlBackend::lastFrame() { return presenter_ && !displayLost_ ? presenter_->lastFrame() : 0; }
 
 std::optional<FrameShown> SdlBackend::frameShown(uint64_t frame) {

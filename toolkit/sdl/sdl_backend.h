@@ -76,6 +76,9 @@ class SdlBackend : public Backend {
   // Through X Present where the server has it: the frame shows at the next
   // vertical blank, and frameShown gives the display's time of it.
   void present(const Bitmap& frame, Rect area) override;
+  int bandRows() const override { return presenter_ ? presenter_->bandRows() : 0; }
+  void takeBand(const Bitmap& band, int top, Rect area) override;
+  void presentTaken(Rect area) override;
   uint64_t lastFrame() override;
   std::optional<FrameShown> frameShown(uint64_t frame) override;
   int64_t nextFrameReport() override;

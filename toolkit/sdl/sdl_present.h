@@ -33,6 +33,11 @@ class Presenter {
   virtual ~Presenter() = default;
   // Puts area of frame (screen-sized) on the screen; returns once shown.
   virtual void present(const Bitmap& frame, Rect area) = 0;
+  // A presenter that keeps the whole frame in the window's format takes it in
+  // bands instead (see tk::Backend::bandRows); 0 where it does not.
+  virtual int bandRows() const { return 0; }
+  virtual void takeBand(const Bitmap& band, int top, Rect area) { (void)band, (void)top, (void)area; }
+  virtual void presentTaken(Rect area) { (void)area; }
   // Shows the last picture again (the window was uncovered).
   virtual void refresh() = 0;
   virtual const char* name() const = 0;

@@ -95,6 +95,16 @@ void SdlTextRenderer::drawText(Bitmap& target, Rect box, Rect clip, const Font& 
   TTF_Font* f = open(font);
   if (!f) return;
   std::string utf8 = cp1252ToUtf8(text);
+  // A frame painted in bands asks for every text once a band: one that lies
+  // well outside this band is not rendered at all. The measure is the
+  // font's, the margin one line height on each side, so no glyph that could
+  // reach the band is left out.
+  if (int w = 0, h = 0; TTF_SizeUTF8(f, utf8.c_str(), &w, &h) == 0) {
+    const Point at = PlaceText(box, w, h, align, layout);
+    const int margin = std::max(h, TTF_FontLineSkip(f));
+    Rect reach{at.x - margin, at.y - margin, at.x + w + margin, at.y + h + margin};
+    if (reach.intersect(clip).intersect(Rect{0, 0, target.Width(), target.Height()}).empty()) return;
+  }
   uint32_t color = ColorToRGB(font.Color);
   // The glyphs are rendered white; the colour is applied in the blend, so the
   // surface carries coverage only.

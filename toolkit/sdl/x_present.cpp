@@ -173,6 +173,27 @@ class XPresentPresenter : public Presenter {
     send();
   }
 
+  // The program paints the frame in bands of about a megabyte straight into
+  // the upload's pixels, instead of into a screen-sized picture of its own.
+  int bandRows() const override { return std::clamp(kBandBytes / (width_ * 3), 16, std::max(height_, 16)); }
+
+  void takeBand(const Bitmap& band, int top, Rect area) override {
+    upload_->awaitRead();
+    Rect r = CopyToPixels(band, area.offset(0, -top), upload_->pixels() + static_cast<size_t>(top) * upload_->pitch(),
+                          upload_->pitch(), width_, height_ - top, layout_)
+                 .offset(0, top);
+    if (!r.empty()) taken_ = taken_.empty() ? r : taken_.unite(r);
+  }
+
+  void presentTaken(Rect area) override {
+    (void)area;
+    Rect r = taken_;
+    taken_ = Rect{};
+    if (r.empty() || broken()) return;
+    for (Rect& s : stale_) s = s.empty() ? r : s.unite(r);
+    send();
+  }
+
   void refresh() override {
     if (broken()) return;
     stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
@@ -320,6 +341,8 @@ class XPresentPresenter : public Presenter {
   size_t next_ = 0;
   xcb_gcontext_t gc_ = 0;
   std::unique_ptr<PixmapUpload> upload_;  // the whole frame in the window's format
+  Rect taken_{};                          // what the bands taken so far changed
+  static constexpr int kBandBytes = 1 << 20;
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   bool compositorOwned_ = false;
   bool composite_ = false;  // the server's Composite can name a window's pixmap
