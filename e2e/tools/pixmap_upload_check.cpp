@@ -64,22 +64,29 @@ int main(int argc, char** argv) {
   {
     tk::PixmapUpload upload(c, kWidth, kHeight);
     way = upload.way() == tk::PixmapUpload::Way::Shared ? "shared" : "socket";
-    // Two puts of different areas with the pixels rewritten between them:
-    // the second must not reach into what the first put.
-    const tk::Rect areas[] = {tk::Rect{3, 5, 120, 60}, tk::Rect{100, 40, kWidth, kHeight}};
-    for (int round = 0; round < 2; ++round) {
+    // Puts of different areas with the pixels rewritten between them: a
+    // later one must not reach into what an earlier one put. The last puts
+    // the pixels' rows 10.. as a band 80 rows lower.
+    struct Put {
+      tk::Rect area;
+      int top;
+    };
+    const Put puts[] = {{tk::Rect{3, 5, 120, 60}, 0}, {tk::Rect{100, 40, kWidth, 70}, 0}, {tk::Rect{50, 10, 200, 37}, 80}};
+    for (int round = 0; round < 3; ++round) {
       upload.awaitRead();
       Fill(upload, round);
-      upload.put(pixmap, gc, 24, areas[round]);
+      const Put& p = puts[round];
+      upload.put(pixmap, gc, 24, p.area, p.top);
       // The socket path sends whole rows.
-      tk::Rect a = way == "socket" ? tk::Rect{0, areas[round].Top, kWidth, areas[round].Bottom} : areas[round];
+      tk::Rect a = way == "socket" ? tk::Rect{0, p.area.Top, kWidth, p.area.Bottom} : p.area;
       for (int y = a.Top; y < a.Bottom; ++y)
-        for (int x = a.Left; x < a.Right; ++x) expected[static_cast<size_t>(y) * kWidth + x] = Pattern(x, y, round);
+        for (int x = a.Left; x < a.Right; ++x)
+          expected[static_cast<size_t>(y + p.top) * kWidth + x] = Pattern(x, y, round);
     }
     // The pixels are written once more before the server is asked: a put
     // still being read would show it.
     upload.awaitRead();
-    Fill(upload, 2);
+    Fill(upload, 3);
   }
   xcb_get_image_reply_t* image = xcb_get_image_reply(
       c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, kWidth, kHeight, 0xffffffff), nullptr);

@@ -59,14 +59,14 @@ void PixmapUpload::awaitRead() {
   std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
 }
 
-void PixmapUpload::put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Rect area) {
+void PixmapUpload::put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Rect area, int top) {
   area = area.intersect(Rect{0, 0, width_, height_});
   if (area.empty()) return;
   if (shared_) {
     xcb_shm_put_image(c_, pixmap, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
                       static_cast<uint16_t>(area.Left), static_cast<uint16_t>(area.Top),
                       static_cast<uint16_t>(area.Width()), static_cast<uint16_t>(area.Height()),
-                      static_cast<int16_t>(area.Left), static_cast<int16_t>(area.Top), depth,
+                      static_cast<int16_t>(area.Left), static_cast<int16_t>(area.Top + top), depth,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     // The answer to this one covers an earlier put as well.
     if (readPending_) xcb_discard_reply(c_, read_.sequence);
@@ -79,12 +79,12 @@ void PixmapUpload::put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Re
   uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
   int rowsPerRequest =
       static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
-  for (int top = area.Top; top < area.Bottom; top += rowsPerRequest) {
-    int rows = std::min(rowsPerRequest, area.Bottom - top);
+  for (int y = area.Top; y < area.Bottom; y += rowsPerRequest) {
+    int rows = std::min(rowsPerRequest, area.Bottom - y);
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(width_),
-                  static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, depth,
+                  static_cast<uint16_t>(rows), 0, static_cast<int16_t>(y + top), 0, depth,
                   static_cast<uint32_t>(rows) * static_cast<uint32_t>(width_) * 4,
-                  pixels_ + static_cast<size_t>(top) * width_ * 4);
+                  pixels_ + static_cast<size_t>(y) * width_ * 4);
   }
 }
 

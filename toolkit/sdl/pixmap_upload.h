@@ -1,5 +1,5 @@
-// PixmapUpload: a frame's pixels in a window's 32-bit format, and their way
-// into a pixmap of the X server.
+// PixmapUpload: a frame's pixels (or a band of its rows) in a window's 32-bit
+// format, and their way into a pixmap of the X server.
 //
 // Where the server offers MIT-SHM and can attach a segment of this process
 // (not a display on another machine, nor one reached over TCP), the pixels
@@ -36,10 +36,11 @@ class PixmapUpload {
   // pixels may be written again (at once for the socket: the bytes were copied
   // into the request).
   void awaitRead();
-  // Puts area of the pixels at the same place of pixmap (of the given depth,
-  // 32 bits a pixel). The server reads a shared image only when it comes to
+  // Puts area of the pixels into pixmap (of the given depth, 32 bits a
+  // pixel), top rows lower: the pixels may hold a band whose row 0 is the
+  // pixmap's row top. The server reads a shared image only when it comes to
   // the request: call awaitRead before writing the pixels again.
-  void put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Rect area);
+  void put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Rect area, int top = 0);
 
  private:
   bool attachShared();

@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "toolkit/canvas.h"
 #include "toolkit/sdl/clock_map.h"
 #include "toolkit/sdl/pixmap_upload.h"
 #include "toolkit/sdl/sdl_surface.h"
@@ -54,12 +56,32 @@ int BitsPerPixelFor(const xcb_setup_t* setup, uint8_t depth) {
   return 0;
 }
 
+// Fills what of whole lies outside inner with the GC's foreground.
+void FillAround(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t gc, Rect whole, Rect inner) {
+  inner = inner.intersect(whole);
+  std::vector<xcb_rectangle_t> parts;
+  auto add = [&](Rect r) {
+    if (!r.empty())
+      parts.push_back({static_cast<int16_t>(r.Left), static_cast<int16_t>(r.Top), static_cast<uint16_t>(r.Width()),
+                       static_cast<uint16_t>(r.Height())});
+  };
+  if (inner.empty()) {
+    add(whole);
+  } else {
+    add(Rect{whole.Left, whole.Top, whole.Right, inner.Top});
+    add(Rect{whole.Left, inner.Bottom, whole.Right, whole.Bottom});
+    add(Rect{whole.Left, inner.Top, inner.Left, inner.Bottom});
+    add(Rect{inner.Right, inner.Top, whole.Right, inner.Bottom});
+  }
+  if (!parts.empty()) xcb_poly_fill_rectangle(c, d, gc, static_cast<uint32_t>(parts.size()), parts.data());
+}
+
 class XPresentPresenter : public Presenter {
  public:
   XPresentPresenter(int width, int height) : width_(width), height_(height) {}
   ~XPresentPresenter() override {
     if (!conn_) return;
-    upload_.reset();
+    for (auto& u : uploads_) u.reset();
     if (special_) xcb_unregister_for_special_event(conn_.get(), special_);
     for (xcb_pixmap_t p : pixmaps_)
       if (p) xcb_free_pixmap(conn_.get(), p);
@@ -150,8 +172,19 @@ class XPresentPresenter : public Presenter {
       why = "die Present-Ereignisse des Fensters sind nicht wählbar";
       return false;
     }
-    upload_ = std::make_unique<PixmapUpload>(c, width_, height_);
-    stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
+    // The program paints the frame in bands of about half a megabyte, each put
+    // into the pixmap as it comes: no screen-sized copy on this side.
+    bandRows_ = std::clamp(kBandBytes / (width_ * 3), 16, std::max(height_, 16));
+    bandRows_ = std::min(bandRows_, height_);
+    // Two, taken in turn: the next band is painted while the server still
+    // copies the last one.
+    for (auto& u : uploads_) u = std::make_unique<PixmapUpload>(c, width_, bandRows_);
+    // Black for what the first frame leaves out, as the screen before it.
+    // The copies between the pixmaps ask for no exposure events, which
+    // nobody reads.
+    uint32_t gcValues[] = {0, 0};
+    xcb_change_gc(c, gc_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gcValues);
+    stale_ = {Rect{}, Rect{}};
     offset_ = MeasureMonotonicMinusCounter();
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
     if (composite && composite->present) {
@@ -164,40 +197,66 @@ class XPresentPresenter : public Presenter {
     return true;
   }
 
+  // A whole frame goes the way of the bands, a band's rows at a time.
   void present(const Bitmap& frame, Rect area) override {
-    // The server may still be reading the last frame out of shared memory.
-    upload_->awaitRead();
-    Rect r = CopyToPixels(frame, area, upload_->pixels(), upload_->pitch(), width_, height_, layout_);
-    if (r.empty() || broken()) return;
-    for (Rect& s : stale_) s = s.empty() ? r : s.unite(r);
-    send();
+    area = area.intersect(Rect{0, 0, width_, height_}).intersect(Rect{0, 0, frame.Width(), frame.Height()});
+    if (area.empty() || broken()) return;
+    if (band_.Width() != width_ || band_.Height() != bandRows_) band_.setSize(width_, bandRows_);
+    for (int top = area.Top; top < area.Bottom; top += bandRows_) {
+      Rect part{area.Left, top, area.Right, std::min(area.Bottom, top + bandRows_)};
+      band_.canvas().CopyRect(part.offset(0, -top), frame, part);
+      takeBand(band_, top, part);
+    }
+    presentTaken(area);
   }
 
-  // The program paints the frame in bands of about a megabyte straight into
-  // the upload's pixels, instead of into a screen-sized picture of its own.
-  int bandRows() const override { return std::clamp(kBandBytes / (width_ * 3), 16, std::max(height_, 16)); }
+  int bandRows() const override { return bandRows_; }
 
   void takeBand(const Bitmap& band, int top, Rect area) override {
-    upload_->awaitRead();
-    Rect r = CopyToPixels(band, area.offset(0, -top), upload_->pixels() + static_cast<size_t>(top) * upload_->pitch(),
-                          upload_->pitch(), width_, height_ - top, layout_)
-                 .offset(0, top);
-    if (!r.empty()) taken_ = taken_.empty() ? r : taken_.unite(r);
+    if (broken()) return;
+    if (!drawing_) beginFrame();
+    // The server may still be reading the last band out of shared memory.
+    PixmapUpload& upload = *uploads_[nextUpload_];
+    nextUpload_ = 1 - nextUpload_;
+    upload.awaitRead();
+    Rect r = CopyToPixels(band, area.offset(0, -top), upload.pixels(), upload.pitch(), width_,
+                          std::min(bandRows_, height_ - top), layout_);
+    if (r.empty()) return;
+    upload.put(pixmaps_[*drawing_], gc_, depth_, r, top);
+    r = r.offset(0, top);
+    taken_ = taken_.empty() ? r : taken_.unite(r);
   }
 
   void presentTaken(Rect area) override {
     (void)area;
+    if (!drawing_) return;
+    size_t i = *drawing_;
+    drawing_.reset();
     Rect r = taken_;
     taken_ = Rect{};
-    if (r.empty() || broken()) return;
-    for (Rect& s : stale_) s = s.empty() ? r : s.unite(r);
-    send();
+    if (broken()) return;
+    if (blackAroundFirst_) {
+      blackAroundFirst_ = false;
+      FillAround(conn_.get(), pixmaps_[i], gc_, Rect{0, 0, width_, height_}, r);
+    }
+    // The other pixmap lacks what this frame changed.
+    stale_[1 - i] = stale_[1 - i].empty() ? r : stale_[1 - i].unite(r);
+    send(i);
   }
 
   void refresh() override {
     if (broken()) return;
-    stale_ = {Rect{0, 0, width_, height_}, Rect{0, 0, width_, height_}};
-    send();
+    // The pixmap about to be shown is brought up to the last frame and
+    // shown again.
+    if (!drawing_) beginFrame();
+    size_t i = *drawing_;
+    drawing_.reset();
+    taken_ = Rect{};
+    if (blackAroundFirst_) {
+      blackAroundFirst_ = false;
+      FillAround(conn_.get(), pixmaps_[i], gc_, Rect{0, 0, width_, height_}, Rect{});
+    }
+    send(i);
   }
 
   const char* name() const override { return "X Present"; }
@@ -301,17 +360,38 @@ class XPresentPresenter : public Presenter {
     return !busy_[i];
   }
 
-  void send() {
-    xcb_connection_t* c = conn_.get();
+  // Chooses the pixmap the next frame is drawn into and brings it up to
+  // the frame shown last: what changed since it was shown is copied inside
+  // the server out of the other one, which the last present left whole.
+  void beginFrame() {
     size_t i = next_;
     if (!awaitIdle(i)) {
       // Given up on: the other pixmap, if it is free, or this one anyway.
       if (!busy_[1 - i]) i = 1 - i;
     }
-    next_ = 1 - i;
     Rect& s = stale_[i];
-    upload_->put(pixmaps_[i], gc_, depth_, s);
+    // A pixmap not drawn into yet holds nothing: it is brought up to the
+    // whole of the other one, or, for the very first frame, black is put
+    // around what that frame draws (filling the whole would write its
+    // pixels twice).
+    if (!drawn_[i]) {
+      drawn_[i] = true;
+      if (drawn_[1 - i])
+        s = Rect{0, 0, width_, height_};
+      else
+        blackAroundFirst_ = true;
+    }
+    if (!s.empty())
+      xcb_copy_area(conn_.get(), pixmaps_[1 - i], pixmaps_[i], gc_, static_cast<int16_t>(s.Left),
+                    static_cast<int16_t>(s.Top), static_cast<int16_t>(s.Left), static_cast<int16_t>(s.Top),
+                    static_cast<uint16_t>(s.Width()), static_cast<uint16_t>(s.Height()));
     s = Rect{};
+    drawing_ = i;
+  }
+
+  void send(size_t i) {
+    xcb_connection_t* c = conn_.get();
+    next_ = 1 - i;
     uint64_t frame = ledger_.request();
     // Next MSC: no earlier target, and a divisor of 1 shows it at the first
     // vertical blank after the request.
@@ -337,12 +417,18 @@ class XPresentPresenter : public Presenter {
   xcb_special_event_t* special_ = nullptr;
   std::array<xcb_pixmap_t, 2> pixmaps_{};
   std::array<bool, 2> busy_{};
-  std::array<Rect, 2> stale_{};  // where each pixmap differs from the frame
+  std::array<Rect, 2> stale_{};  // where each pixmap differs from the frame shown last
   size_t next_ = 0;
   xcb_gcontext_t gc_ = 0;
-  std::unique_ptr<PixmapUpload> upload_;  // the whole frame in the window's format
-  Rect taken_{};                          // what the bands taken so far changed
-  static constexpr int kBandBytes = 1 << 20;
+  std::array<std::unique_ptr<PixmapUpload>, 2> uploads_;  // a band each, in the window's format
+  size_t nextUpload_ = 0;
+  int bandRows_ = 16;
+  std::optional<size_t> drawing_;  // the pixmap the bands of this frame go into
+  std::array<bool, 2> drawn_{};    // a frame has gone into the pixmap
+  bool blackAroundFirst_ = false;
+  Rect taken_{};                   // what the bands taken so far changed
+  Bitmap band_;                    // a band of a whole frame handed to present
+  static constexpr int kBandBytes = 1 << 19;
   xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
   bool compositorOwned_ = false;
   bool composite_ = false;  // the server's Composite can name a window's pixmap
