@@ -61,6 +61,28 @@ Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, in
     // word store a pixel, swapped once where the image is most significant
     // byte first.
     const bool swap = layout.msbFirst != (std::endian::native == std::endian::big);
+    if (!swap && std::endian::native == std::endian::little && layout.red == 0xFF0000 && layout.green == 0xFF00 &&
+        layout.blue == 0xFF) {
+      // The usual 24-bit screen: the frame's blue-green-red bytes are the
+      // pixel's low three bytes as they stand. One load a pixel, four bytes
+      // wide, so the last pixel of a row (whose fourth byte may lie past the
+      // picture) is done by bytes.
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
+        uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * 4;
+        const int n = r.Width();
+        for (int x = 0; x + 1 < n; ++x) {
+          uint32_t v;
+          std::memcpy(&v, src + 3 * x, 4);
+          v = (v & 0xFFFFFF) | layout.alpha;
+          std::memcpy(dst + 4 * x, &v, 4);
+        }
+        const uint8_t* last = src + 3 * (n - 1);
+        uint32_t v = (last[0] | last[1] << 8 | last[2] << 16) | layout.alpha;
+        std::memcpy(dst + 4 * (n - 1), &v, 4);
+      }
+      return r;
+    }
     for (int y = r.Top; y < r.Bottom; ++y) {
       const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
       uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * 4;
