@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
       Fill(upload, round);
       const Put& p = puts[round];
       upload.put(pixmap, gc, 24, p.area, p.top);
-      // The socket path sends whole rows.
-      tk::Rect a = way == "socket" ? tk::Rect{0, p.area.Top, kWidth, p.area.Bottom} : p.area;
+      const tk::Rect& a = p.area;
       for (int y = a.Top; y < a.Bottom; ++y)
         for (int x = a.Left; x < a.Right; ++x)
           expected[static_cast<size_t>(y + p.top) * kWidth + x] = Pattern(x, y, round);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace tk {
 
@@ -74,17 +75,28 @@ void PixmapUpload::put(xcb_pixmap_t pixmap, xcb_gcontext_t gc, uint8_t depth, Re
     readPending_ = true;
     return;
   }
-  // Whole rows, so each band is one run of the pixels; as many a request as
-  // the server takes.
-  uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
-  int rowsPerRequest =
-      static_cast<int>(std::max<uint64_t>(1, (maxBytes - 64) / (static_cast<uint64_t>(width_) * 4)));
+  // As many rows a request as the server takes. The pixels outside area
+  // need not be the frame's (a band holds only what was converted into it),
+  // so only area's columns go: straight from the pixels where area spans
+  // whole rows, else packed row after row.
+  const int w = area.Width();
+  const uint64_t maxBytes = static_cast<uint64_t>(xcb_get_maximum_request_length(c_)) * 4;
+  const bool whole = w == width_;
+  const uint64_t limit = whole ? maxBytes - 64 : std::min<uint64_t>(maxBytes - 64, 1 << 20);
+  const int rowsPerRequest = static_cast<int>(std::max<uint64_t>(1, limit / (static_cast<uint64_t>(w) * 4)));
   for (int y = area.Top; y < area.Bottom; y += rowsPerRequest) {
-    int rows = std::min(rowsPerRequest, area.Bottom - y);
-    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(width_),
-                  static_cast<uint16_t>(rows), 0, static_cast<int16_t>(y + top), 0, depth,
-                  static_cast<uint32_t>(rows) * static_cast<uint32_t>(width_) * 4,
-                  pixels_ + static_cast<size_t>(y) * width_ * 4);
+    const int rows = std::min(rowsPerRequest, area.Bottom - y);
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const uint8_t* data = pixels_ + static_cast<size_t>(y) * pitch() + static_cast<size_t>(area.Left) * 4;
+    if (!whole) {
+      packed_.resize(rowBytes * rows);
+      for (int k = 0; k < rows; ++k)
+        std::memcpy(packed_.data() + rowBytes * k, data + static_cast<size_t>(k) * pitch(), rowBytes);
+      data = packed_.data();
+    }
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(w), static_cast<uint16_t>(rows),
+                  static_cast<int16_t>(area.Left), static_cast<int16_t>(y + top), 0, depth,
+                  static_cast<uint32_t>(rowBytes * rows), data);
   }
 }
 

@@ -48,7 +48,8 @@ class PixmapUpload {
   xcb_connection_t* c_;
   int width_, height_;
   uint8_t* pixels_ = nullptr;
-  std::vector<uint8_t> own_;  // the pixels where nothing is shared
+  std::vector<uint8_t> own_;     // the pixels where nothing is shared
+  std::vector<uint8_t> packed_;  // part rows, packed for one request
   bool shared_ = false;
   uint32_t segment_ = 0;   // the server's name of the shared segment
   void* attached_ = nullptr;
