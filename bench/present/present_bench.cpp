@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness/board_presents.h"
 #include "bench/harness/sample_stats.h"
-#include "toolkit/bitmap.h"
 #include "toolkit/sdl/sdl_backend.h"
 
 namespace {
@@ -27,20 +27,9 @@ int Present(int n, const std::string& file, const std::string& name) {
     std::fprintf(stderr, "no window: %s\n", opened.error().what());
     return 1;
   }
+  // The first few warm the caches and the server's buffers.
+  std::vector<double> ms = bench::TimeBoardPresents(backend, n, 10);
   tk::ScreenInfo s = backend.screen();
-  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
-  a.fill(0x204060);
-  b.fill(0x406080);
-  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
-  std::vector<double> ms;
-  for (int i = 0; i < n + 10; ++i) {
-    while (backend.waitInput(backend.counter())) {
-    }
-    int64_t t0 = backend.counter();
-    backend.present(i % 2 ? a : b, board);
-    // The first few warm the caches and the server's buffers.
-    if (i >= 10) ms.push_back(1000.0 * static_cast<double>(backend.counter() - t0) / backend.counterFrequency());
-  }
   if (!bench::AppendSeries(file, name, ms)) return 1;
   std::printf("%s (%d bits, %s): present 701x385 ms: median %s\n", name.c_str(), s.bitsPerPixel,
               backend.presentPath(), bench::Ms(bench::Median(ms)).c_str());

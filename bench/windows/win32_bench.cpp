@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/harness/board_presents.h"
 #include "bench/harness/sample_stats.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
@@ -53,19 +54,7 @@ int Present(int n) {
     std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
   }
-  tk::ScreenInfo s = backend.screen();
-  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
-  a.fill(0x204060);
-  b.fill(0x406080);
-  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
-  std::vector<double> ms;
-  for (int i = 0; i < n; ++i) {
-    while (backend.waitInput(backend.counter())) {
-    }
-    int64_t t0 = backend.counter();
-    backend.present(i % 2 ? a : b, board);
-    ms.push_back(Ms(backend, backend.counter() - t0));
-  }
+  std::vector<double> ms = bench::TimeBoardPresents(backend, n, 0);
   Print("present 701x385", ms);
   return 0;
 }
