@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/sdl/clock_map.h"
+#include "toolkit/sdl/present_format.h"
 #include "toolkit/sdl/sdl_surface.h"
 
 namespace tk {
@@ -106,21 +107,20 @@ class XPresentPresenter : public Presenter {
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
     depth_ = geometry->depth;
-    // The frames are written as 8 bits a channel in 32-bit pixels; a 30-bit
-    // screen keeps its own path. SDL may pick a DirectColor visual: it gives
-    // it a colormap of straight ramps, so its pixels read as true colour.
-    bool trueColour =
-        visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
-    if (!trueColour || depth_ != 24 || BitsPerPixelFor(setup, depth_) != 32) {
-      why = "das Fenster hat Farbtiefe " + std::to_string(depth_) + ", Present wird hier nur bei 24 Bit genutzt";
+    WindowVisual described{visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                      visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR),
+                           depth_,
+                           BitsPerPixelFor(setup, depth_),
+                           visual ? visual->red_mask : 0,
+                           visual ? visual->green_mask : 0,
+                           visual ? visual->blue_mask : 0,
+                           setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST};
+    Result<PixelLayout> layout = PresentLayoutFor(described);
+    if (!layout) {
+      why = layout.error().what();
       return false;
     }
-    layout_ = PixelLayout{4,
-                          visual->red_mask,
-                          visual->green_mask,
-                          visual->blue_mask,
-                          0,
-                          setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST};
+    layout_ = layout.value();
     root_ = geometry->root;
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s), --screenNumber)
       if (s.data->root == root_) break;

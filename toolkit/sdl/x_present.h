@@ -30,9 +30,9 @@
 namespace tk {
 
 // The Present presenter for SDL's shown window; nothing, with why set (in
-// German, for the machine check's line), where
-// the server has no Present extension or the window's visual is not one the
-// presenter writes (24-bit true colour).
+// German, for the machine check's line), where the server has no Present
+// extension or the window's visual is not one the presenter writes (true
+// colour of 24 or 30 bits, see present_format.h).
 std::unique_ptr<Presenter> MakeXPresentPresenter(SDL_Window* window, int width, int height, std::string& why);
 
 }  // namespace tk
