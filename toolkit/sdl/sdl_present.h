@@ -26,6 +26,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/frame_timing.h"
+#include "toolkit/result.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -63,9 +64,8 @@ class Presenter {
 // for certain (harnesses that compare, windows that need no timing).
 enum class PresentPath { Automatic, WindowSurface };
 
-// The presenter for a shown window of the given size; nothing (and error set)
-// when no way works.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, PresentPath path,
-                                         std::string& error);
+// The presenter for a shown window of the given size; the error says why
+// there is none when no way works.
+Result<std::unique_ptr<Presenter>> MakePresenter(SDL_Window* window, int width, int height, PresentPath path);
 
 }  // namespace tk
