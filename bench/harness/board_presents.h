@@ -13,7 +13,9 @@ namespace bench {
 
 // n presents after `warm` untimed ones (those warm the caches and the
 // server's buffers); the times in ms. Input is drained before each, so a
-// queued event does not fall into the timed call.
+// queued event does not fall into the timed call, and each starts once the
+// display has reported the one before, so the wait for a free buffer (the
+// display's own pace) is not counted as the present's cost.
 inline std::vector<double> TimeBoardPresents(tk::Backend& backend, int n, int warm) {
   tk::ScreenInfo s = backend.screen();
   tk::Bitmap a(s.width, s.height), b(s.width, s.height);
@@ -24,6 +26,8 @@ inline std::vector<double> TimeBoardPresents(tk::Backend& backend, int n, int wa
   for (int i = 0; i < n + warm; ++i) {
     while (backend.waitInput(backend.counter())) {
     }
+    if (uint64_t last = backend.lastFrame())
+      while (!backend.frameShown(last)) backend.waitInput(backend.nextFrameReport());
     int64_t t0 = backend.counter();
     backend.present(i % 2 ? a : b, board);
     if (i >= warm) ms.push_back(1000.0 * static_cast<double>(backend.counter() - t0) / backend.counterFrequency());

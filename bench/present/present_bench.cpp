@@ -1,6 +1,9 @@
 // The present of the 701 x 385 board on the SDL backend, at whatever depth
-// the screen has: from the call to its return (the X server has the pixels),
-// frames alternating so every present changes every pixel of the area.
+// the screen has: from the call to its return (the pixels have gone to the X
+// server), frames alternating so every present changes every pixel of the
+// area. Through X Present a frame waits for a free pixmap, that is for the
+// display's refresh; that wait is the display's pace, not the present's cost,
+// so each present starts once the display has reported the one before.
 //
 //   present_bench N FILE NAME   N presents, their times appended to FILE as
 //                               the series NAME; prints the path and median

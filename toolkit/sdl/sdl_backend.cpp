@@ -107,12 +107,12 @@ Result<void> SdlBackend::openWindow(std::string_view title) {
   if (!windowOwner_) return Error(std::string("das Fenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")");
   AskFullScreen(windowOwner_.get());
   SDL_ShowWindow(windowOwner_.get());
-  std::string error;
-  presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_, error);
-  if (!presenter_) {
+  Result<std::unique_ptr<Presenter>> presenter = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_);
+  if (!presenter) {
     windowOwner_.reset();
-    return Error(error);
+    return presenter.error();
   }
+  presenter_ = std::move(presenter).value();
   window_ = windowOwner_.get();
   watchDisplay();
   SDL_ShowCursor(SDL_DISABLE);

@@ -77,11 +77,13 @@ SdlMessageBox::SdlMessageBox(SdlTextRenderer& renderer, const std::string& title
   button_ = Bounds((width - kButtonWidth) / 2, height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2,
                    kButtonWidth, kButtonHeight);
   paint(renderer, text, lineHeight);
-  presenter_ = MakePresenter(window_.get(), width, height, PresentPath::WindowSurface, error_);
-  if (!presenter_) {
+  Result<std::unique_ptr<Presenter>> presenter = MakePresenter(window_.get(), width, height, PresentPath::WindowSurface);
+  if (!presenter) {
+    error_ = presenter.error().what();
     window_.reset();
     return;
   }
+  presenter_ = std::move(presenter).value();
   presenter_->present(frame_, Rect{0, 0, width, height});
   SDL_RaiseWindow(window_.get());
 }
