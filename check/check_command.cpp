@@ -59,11 +59,11 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n", station.display.c_str(), trials);
   std::fflush(stdout);
 
-  switch (run.run(backend)) {
+  tk::Result<ScreenRun::End> ended = run.run(backend);
+  if (!ended) return Untestable(ended.error().what());
+  switch (ended.value()) {
     case ScreenRun::End::Done:
       break;
-    case ScreenRun::End::NoWindow:
-      return Untestable(run.error());
     case ScreenRun::End::Unreadable:
       return Untestable(station.unreadable);
     case ScreenRun::End::NoKeys:

@@ -2,6 +2,7 @@
 // through SendInput and pixels from the screen's device context. The same
 // rows, verdict and exit codes as on Linux: 0 fit, 1 not fit, 2 cannot be
 // tested here (or a bad command line).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,15 @@ int main(int argc, char** argv) {
   if (auto answered = check::AnswerCommandLine(options, "vom Bildschirm zurückgelesen")) return *answered;
 
   check::Win32Keys keys;
-  check::Win32Screen screen;
-  if (!screen.ok()) return check::Untestable(screen.error());
-  check::ScreenRun screenRun(options.trials, keys, screen);
+  tk::Result<std::unique_ptr<check::Win32Screen>> screen = check::Win32Screen::open();
+  if (!screen) return check::Untestable(screen.error().what());
+  check::ScreenRun screenRun(options.trials, keys, *screen.value());
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) return check::Untestable("die Windows-Anbindung startet nicht: " + std::string(started.error().what()));
+  tk::Win32Backend& backend = *started.value();
   check::Station station;
   station.display = check::Win32Screen::name();
   station.presentPath = [] { return std::string("GDI (SetDIBitsToDevice)"); };

@@ -56,7 +56,12 @@ double TicksToMs(int64_t ticks) { return ticks < 0 ? -1 : static_cast<double>(ti
 
 int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   tk::raiseToRealtimePriority();
-  tk::SdlBackend sdl;
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "startup_bench: %s\n", started.error().what());
+    return 2;
+  }
+  tk::SdlBackend& sdl = *started.value();
   int64_t sdlReady = sdl.counter();
   double sdlMb = bench::ResidentMb();
   if (std::string e = bench::CheckSameClock(sdl); !e.empty()) {
@@ -71,11 +76,12 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
     std::fprintf(stderr, "startup_bench: another copy holds the single-instance lock\n");
     return 2;
   }
-  int64_t CounterFrequency = 0;
-  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
-    std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", refusal->c_str());
+  tk::Result<int64_t> checked = CheckMachine(backend);
+  if (!checked) {
+    std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", checked.error().what());
     return 2;
   }
+  const int64_t CounterFrequency = checked.value();
   app.Title = "Ampelwache";
   TForm1& Form1 = app.CreateForm<TForm1>(CounterFrequency);
   int64_t boardMade = sdl.counter();
@@ -92,10 +98,10 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
 
   std::string failure;
   std::thread driver([&] { failure = Drive(backend, steps); });
-  bool shown = app.Run();
+  tk::Result<void> shown = app.Run();
   driver.join();
   if (!shown) {
-    std::fprintf(stderr, "startup_bench: %s\n", app.lastError().c_str());
+    std::fprintf(stderr, "startup_bench: %s\n", shown.error().what());
     return 2;
   }
   rusage usage{};
