@@ -26,7 +26,7 @@
 
 #include "check/probes.h"
 #include "toolkit/backend.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "check/probes.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "check/probes.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 

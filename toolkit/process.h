@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace tk {
 

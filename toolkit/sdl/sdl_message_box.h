@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "toolkit/bitmap.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 #include "toolkit/sdl/sdl_present.h"
 #include "toolkit/sdl/sdl_text.h"
 
