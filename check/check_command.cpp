@@ -36,8 +36,12 @@ int Untestable(const std::string& why, const char* consequence) {
   return kExitUntestable;
 }
 
-std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt) {
-  if (options.action == Options::Help) {
+std::optional<int> AnswerCommandLine(const tk::Result<Options>& options, const char* pixelsAt) {
+  if (!options) {
+    std::fprintf(stderr, "ampelwache-check: %s\n%s\n", options.error().what(), kUsage);
+    return kExitUntestable;
+  }
+  if (options->action == Options::Help) {
     std::printf("%s\n", kUsage);
     std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
                 "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
@@ -47,10 +51,6 @@ std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsA
                 "Exit-Code 0: geeignet, 1: nicht geeignet, 2: hier nicht prüfbar oder falscher Aufruf.\n",
         kDefaultTrials, pixelsAt);
     return kExitFit;
-  }
-  if (options.action == Options::Bad) {
-    std::fprintf(stderr, "ampelwache-check: %s\n%s\n", options.error.c_str(), kUsage);
-    return kExitUntestable;
   }
   return std::nullopt;
 }

@@ -16,7 +16,7 @@
 #include "toolkit/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
-  check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  tk::Result<check::Options> options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto answered = check::AnswerCommandLine(options, "auf dem X-Server")) return *answered;
 
   // Two connections of our own: one for the thread that sends keys, one for
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return check::Untestable("auf dem Bildschirm " + check::XDisplay::name() +
                                  " läuft schon eine Prüfung; zwei zugleich verdürben beide Messungen",
                              "diese zweite nicht gestartet");
-  check::ScreenRun screenRun(options.trials, *keys.value(), *screen.value());
+  check::ScreenRun screenRun(options->trials, *keys.value(), *screen.value());
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
@@ -58,5 +58,5 @@ int main(int argc, char** argv) {
     return reports;
   };
   station.untied = [&] { return backend.untied(); };
-  return check::MeasureAndJudge(options.trials, screenRun, backend, station);
+  return check::MeasureAndJudge(options->trials, screenRun, backend, station);
 }

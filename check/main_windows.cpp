@@ -34,13 +34,13 @@ std::string PriorityText() {
 int main(int argc, char** argv) {
   // The rows are UTF-8, as on Linux; the console shows them so.
   SetConsoleOutputCP(CP_UTF8);
-  check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  tk::Result<check::Options> options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto answered = check::AnswerCommandLine(options, "vom Bildschirm zurückgelesen")) return *answered;
 
   check::Win32Keys keys;
   tk::Result<std::unique_ptr<check::Win32Screen>> screen = check::Win32Screen::open();
   if (!screen) return check::Untestable(screen.error().what());
-  check::ScreenRun screenRun(options.trials, keys, *screen.value());
+  check::ScreenRun screenRun(options->trials, keys, *screen.value());
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
@@ -58,5 +58,5 @@ int main(int argc, char** argv) {
   station.noKeys =
       "keine über SendInput gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den "
       "Tastaturfokus?)";
-  return check::MeasureAndJudge(options.trials, screenRun, backend, station);
+  return check::MeasureAndJudge(options->trials, screenRun, backend, station);
 }

@@ -28,7 +28,8 @@ tk::Result<std::unique_ptr<XDisplay>> XDisplay::open() {
   if (shown.empty())
     return tk::Error("DISPLAY ist nicht gesetzt: auf dem X-Bildschirm starten, auf dem der Test laufen soll");
   Display* d = XOpenDisplay(nullptr);
-  if (!d) return tk::Error("der X-Bildschirm \"" + shown + "\" lässt sich nicht öffnen (dort antwortet kein X-Server)");
+  if (!d)
+    return tk::Error("der X-Bildschirm \"" + shown + "\" lässt sich nicht öffnen (dort antwortet kein X-Server)");
   struct Opened : XDisplay {};
   std::unique_ptr<XDisplay> x = std::make_unique<Opened>();
   x->owner_.reset(d);
