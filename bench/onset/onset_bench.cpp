@@ -59,8 +59,8 @@ int Run(const std::string& size, int trials, const std::string& file) {
     return 2;
   }
   tk::SdlBackend& backend = *started.value();
-  if (std::string e = bench::CheckSameClock(backend); !e.empty()) {
-    std::fprintf(stderr, "onset_bench: %s\n", e.c_str());
+  if (tk::Result<void> same = bench::CheckSameClock(backend); !same) {
+    std::fprintf(stderr, "onset_bench: %s\n", same.error().what());
     return 2;
   }
   tk::Application app(backend);
