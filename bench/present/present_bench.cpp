@@ -21,11 +21,12 @@
 namespace {
 
 int Present(int n, const std::string& file, const std::string& name) {
-  tk::SdlBackend backend;
-  if (!backend.started()) {
-    std::fprintf(stderr, "no window: %s\n", backend.startError().c_str());
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "no window: %s\n", started.error().what());
     return 1;
   }
+  tk::SdlBackend& backend = *started.value();
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "no window: %s\n", opened.error().what());
     return 1;

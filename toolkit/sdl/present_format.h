@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 #include "toolkit/sdl/sdl_surface.h"
 
 namespace tk {

@@ -26,7 +26,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/frame_timing.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 #include "toolkit/types.h"
 
 namespace tk {

@@ -23,7 +23,7 @@
 #include <SDL.h>
 
 #include <memory>
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 #include "toolkit/sdl/sdl_present.h"
 
 namespace tk {
