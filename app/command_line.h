@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/result/result.h"
+
 inline constexpr const char* kUsage = "Aufruf: ampelwache [--record DATEI]";
 
 struct CommandLine {
-  enum Action { Run, Help, Refuse } action = Run;
+  enum Action { Run, Help } action = Run;
   std::string recordPath;  // --record FILE: one CSV line a decided trial ("" for none)
-  std::string error;       // Refuse: what is wrong with the options
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The options, or what is wrong with them.
+tk::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);

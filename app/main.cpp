@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   // messages: numbers and text keep the C locale the profile relies on.
   std::setlocale(LC_MESSAGES, "");
   return RunMain(std::vector<std::string>(argv + 1, argv + argc), []() -> tk::Result<std::unique_ptr<tk::Backend>> {
-    auto backend = std::make_unique<tk::SdlBackend>();
-    if (!backend->started()) return tk::Error("kein Bildschirm lässt sich öffnen (SDL: " + backend->startError() + ")");
-    return std::unique_ptr<tk::Backend>(std::move(backend));
+    tk::Result<std::unique_ptr<tk::SdlBackend>> backend = tk::SdlBackend::start();
+    if (!backend)
+      return tk::Error("kein Bildschirm lässt sich öffnen (SDL: " + std::string(backend.error().what()) + ")");
+    return std::unique_ptr<tk::Backend>(std::move(backend).value());
   });
 }

@@ -10,8 +10,8 @@ int main() {
   // Not argv: the C runtime gives it in the machine's code page, which
   // loses every character of a path outside it.
   return RunMain(tk::CommandLineArguments(), []() -> tk::Result<std::unique_ptr<tk::Backend>> {
-    auto backend = std::make_unique<tk::Win32Backend>();
-    if (!backend->started()) return tk::Error("die Windows-Anbindung startet nicht: " + backend->startError());
-    return std::unique_ptr<tk::Backend>(std::move(backend));
+    tk::Result<std::unique_ptr<tk::Win32Backend>> backend = tk::Win32Backend::start();
+    if (!backend) return tk::Error("die Windows-Anbindung startet nicht: " + std::string(backend.error().what()));
+    return std::unique_ptr<tk::Backend>(std::move(backend).value());
   });
 }

@@ -8,18 +8,18 @@
 int RunMain(const std::vector<std::string>& arguments, const BackendStart& startBackend) {
   // The options come before anything else is touched: a wrong one ends the
   // program before a window opens.
-  CommandLine options = ParseCommandLine(arguments);
-  if (options.action == CommandLine::Help) {
+  tk::Result<CommandLine> options = ParseCommandLine(arguments);
+  if (!options) {
+    tk::ShowNotice(tk::Notice::Failure, std::string(options.error().what()) + "\n" + kUsage);
+    return 2;
+  }
+  if (options->action == CommandLine::Help) {
     tk::ShowNotice(tk::Notice::Information, kUsage);
     return 0;
   }
-  if (options.action == CommandLine::Refuse) {
-    tk::ShowNotice(tk::Notice::Failure, options.error + "\n" + kUsage);
-    return 2;
-  }
   std::unique_ptr<TrialRecord> record;
-  if (!options.recordPath.empty()) {
-    tk::Result<std::unique_ptr<TrialRecord>> opened = TrialRecord::open(options.recordPath);
+  if (!options->recordPath.empty()) {
+    tk::Result<std::unique_ptr<TrialRecord>> opened = TrialRecord::open(options->recordPath);
     if (!opened) {
       tk::ShowNotice(tk::Notice::Failure,
                      "die Aufzeichnung kann nicht geschrieben werden: " + std::string(opened.error().what()));

@@ -5,15 +5,15 @@
 #include "toolkit/process.h"
 #include "toolkit/system.h"
 
-std::optional<std::string> CheckMachine(tk::Backend& backend, int64_t& CounterFrequency) {
-  CounterFrequency = backend.counterFrequency();
-  if (CounterFrequency == 0) return std::string("Hardware-Voraussetzung ist nicht gegeben");
+tk::Result<int64_t> CheckMachine(tk::Backend& backend) {
+  const int64_t CounterFrequency = backend.counterFrequency();
+  if (CounterFrequency == 0) return tk::Error("Hardware-Voraussetzung ist nicht gegeben");
   tk::ScreenInfo screen = backend.screen();
-  if (screen.bitsPerPixel < 24) return std::string("Farbtiefe muss mindestens 24 Bit betragen");
+  if (screen.bitsPerPixel < 24) return tk::Error("Farbtiefe muss mindestens 24 Bit betragen");
   if (screen.width < 800 || screen.height < 600)
-    return std::string("Bildschirg\xF6\xDF" "e muss mindestens 800x600 Pixel sein");
-  if (WindowsVersionCode(backend.version()) < 4) return std::string("Das Programm l\xE4uft erst ab Windows NT 4");
-  return std::nullopt;
+    return tk::Error("Bildschirg\xF6\xDF" "e muss mindestens 800x600 Pixel sein");
+  if (WindowsVersionCode(backend.version()) < 4) return tk::Error("Das Programm l\xE4uft erst ab Windows NT 4");
+  return CounterFrequency;
 }
 
 ProgramForms CreateForms(tk::Application& app, int64_t CounterFrequency) {
@@ -47,9 +47,9 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   // Another copy holds the claim: end at once and silently, touching nothing.
   if (!guard.acquired()) return 0;
 
-  int64_t CounterFrequency = 0;
-  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
-    tk::ShowMessage(*refusal);
+  tk::Result<int64_t> CounterFrequency = CheckMachine(backend);
+  if (!CounterFrequency) {
+    tk::ShowMessage(CounterFrequency.error().what());
   } else if (tk::Result<std::string> ownPath = backend.executablePath(); !ownPath) {
     // The profile file lives beside the executable: without its path there
     // is no profile to use.
@@ -60,14 +60,13 @@ int RunProgram(tk::Backend& backend, TrialReport* report) {
   } else {
     app.Title = "Ampelwache";
     app.Icon = assets::ProgramIcon();
-    CreateForms(app, CounterFrequency).Form1.reportTrialsTo(report);
+    CreateForms(app, CounterFrequency.value()).Form1.reportTrialsTo(report);
     // After a loop Run has destroyed the forms. Without a window they are
     // still there and go with the application below; the best list then
     // finds no run to enter or save.
-    bool shown = app.Run();
-    if (!shown) {
+    if (tk::Result<void> shown = app.Run(); !shown) {
       // No visible window: say so where a person starting it will look.
-      tk::ShowNotice(tk::Notice::Failure, app.lastError());
+      tk::ShowNotice(tk::Notice::Failure, shown.error().what());
       guard.release();
       return 1;
     }

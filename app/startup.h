@@ -14,11 +14,11 @@
 
 constexpr const char* kInstanceName = "30_03_05_ZEM_Ampelwache";
 
-// The checks in their order (counter, colour depth, screen size, version);
-// the message of the first that fails, or nothing when the machine can run
-// the test. Stores the counter's ticks a second in CounterFrequency, before
-// any form exists; the board's reaction time divides by it.
-std::optional<std::string> CheckMachine(tk::Backend& backend, int64_t& CounterFrequency);
+// The checks in their order (counter, colour depth, screen size, version):
+// the counter's ticks a second when the machine can run the test (read
+// before any form exists; the board's reaction time divides by it), else
+// the message of the first check that fails (Windows-1252, for the box).
+tk::Result<int64_t> CheckMachine(tk::Backend& backend);
 
 // The two forms, owned by the application: Form1 created first, Form3 second,
 // destroyed in the reverse order at the end of the loop.

@@ -36,8 +36,12 @@ int Untestable(const std::string& why, const char* consequence) {
   return kExitUntestable;
 }
 
-std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt) {
-  if (options.action == Options::Help) {
+std::optional<int> AnswerCommandLine(const tk::Result<Options>& options, const char* pixelsAt) {
+  if (!options) {
+    std::fprintf(stderr, "ampelwache-check: %s\n%s\n", options.error().what(), kUsage);
+    return kExitUntestable;
+  }
+  if (options->action == Options::Help) {
     std::printf("%s\n", kUsage);
     std::printf("Misst auf diesem Bildschirm je N Versuche (ohne Angabe %d): eine gesendete Taste bis zum\n"
                 "Stempel des Programms, die Verspätung des Timers der Lampen, ein dargestelltes Bild bis zu\n"
@@ -48,10 +52,6 @@ std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsA
         kDefaultTrials, pixelsAt);
     return kExitFit;
   }
-  if (options.action == Options::Bad) {
-    std::fprintf(stderr, "ampelwache-check: %s\n%s\n", options.error.c_str(), kUsage);
-    return kExitUntestable;
-  }
   return std::nullopt;
 }
 
@@ -59,11 +59,11 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   std::printf("Prüfung auf %s mit %d Versuchen je Pfad; bitte keine Taste drücken\n", station.display.c_str(), trials);
   std::fflush(stdout);
 
-  switch (run.run(backend)) {
+  tk::Result<ScreenRun::End> ended = run.run(backend);
+  if (!ended) return Untestable(ended.error().what());
+  switch (ended.value()) {
     case ScreenRun::End::Done:
       break;
-    case ScreenRun::End::NoWindow:
-      return Untestable(run.error());
     case ScreenRun::End::Unreadable:
       return Untestable(station.unreadable);
     case ScreenRun::End::NoKeys:

@@ -22,7 +22,7 @@ int Untestable(const std::string& why, const char* consequence = "dieser Rechner
 
 // --help or a bad command line answered: its exit code. nullopt: measure.
 // `pixelsAt` ends the help's "a presented frame to its pixels ...".
-std::optional<int> AnswerCommandLine(const Options& options, const char* pixelsAt);
+std::optional<int> AnswerCommandLine(const tk::Result<Options>& options, const char* pixelsAt);
 
 // What the platform's main knows of where the check runs.
 struct Station {

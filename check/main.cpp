@@ -3,6 +3,7 @@
 // program's own toolkit and SDL backend, and measures the paths a reaction
 // time depends on with real X events. Exit code 0: fit, 1: not fit, 2: the
 // machine cannot be tested here (or a bad command line).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,28 +16,30 @@
 #include "toolkit/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
-  check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  tk::Result<check::Options> options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto answered = check::AnswerCommandLine(options, "auf dem X-Server")) return *answered;
 
   // Two connections of our own: one for the thread that sends keys, one for
   // reading pixels on the main thread (an Xlib connection is not shared).
-  check::XDisplay keys;
-  if (!keys.ok()) return check::Untestable(keys.error());
-  check::XDisplay screen;
-  if (!screen.ok()) return check::Untestable(screen.error());
+  tk::Result<std::unique_ptr<check::XDisplay>> keys = check::XDisplay::open();
+  if (!keys) return check::Untestable(keys.error().what());
+  tk::Result<std::unique_ptr<check::XDisplay>> screen = check::XDisplay::open();
+  if (!screen) return check::Untestable(screen.error().what());
   // Two checks on one display would take each other's keys and frames and
   // spoil both: the second is refused, as the program refuses a second copy.
-  tk::InstanceGuard onlyCheck("ampelwache-check", check::XDisplay::name());
-  if (onlyCheck.created() && !onlyCheck.acquired())
+  // A claim that cannot be tried at all does not stop the check.
+  tk::Result<tk::InstanceGuard> onlyCheck = tk::InstanceGuard::claim("ampelwache-check", check::XDisplay::name());
+  if (onlyCheck && !onlyCheck->acquired())
     return check::Untestable("auf dem Bildschirm " + check::XDisplay::name() +
                                  " läuft schon eine Prüfung; zwei zugleich verdürben beide Messungen",
                              "diese zweite nicht gestartet");
-  check::ScreenRun screenRun(options.trials, keys, screen);
+  check::ScreenRun screenRun(options->trials, *keys.value(), *screen.value());
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
-  tk::SdlBackend backend;
-  if (!backend.started()) return check::Untestable("SDL startet nicht (" + backend.startError() + ")");
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) return check::Untestable("SDL startet nicht (" + std::string(started.error().what()) + ")");
+  tk::SdlBackend& backend = *started.value();
   check::Station station;
   station.display = check::XDisplay::name();
   station.presentPath = [&] { return std::string(backend.presentPath()); };
@@ -55,5 +58,5 @@ int main(int argc, char** argv) {
     return reports;
   };
   station.untied = [&] { return backend.untied(); };
-  return check::MeasureAndJudge(options.trials, screenRun, backend, station);
+  return check::MeasureAndJudge(options->trials, screenRun, backend, station);
 }

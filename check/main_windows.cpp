@@ -2,6 +2,7 @@
 // through SendInput and pixels from the screen's device context. The same
 // rows, verdict and exit codes as on Linux: 0 fit, 1 not fit, 2 cannot be
 // tested here (or a bad command line).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,19 @@ std::string PriorityText() {
 int main(int argc, char** argv) {
   // The rows are UTF-8, as on Linux; the console shows them so.
   SetConsoleOutputCP(CP_UTF8);
-  check::Options options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  tk::Result<check::Options> options = check::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto answered = check::AnswerCommandLine(options, "vom Bildschirm zurückgelesen")) return *answered;
 
   check::Win32Keys keys;
-  check::Win32Screen screen;
-  if (!screen.ok()) return check::Untestable(screen.error());
-  check::ScreenRun screenRun(options.trials, keys, screen);
+  tk::Result<std::unique_ptr<check::Win32Screen>> screen = check::Win32Screen::open();
+  if (!screen) return check::Untestable(screen.error().what());
+  check::ScreenRun screenRun(options->trials, keys, *screen.value());
 
   // As the program starts: real-time priority first, then the backend.
   tk::raiseToRealtimePriority();
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) return check::Untestable("die Windows-Anbindung startet nicht: " + std::string(started.error().what()));
+  tk::Win32Backend& backend = *started.value();
   check::Station station;
   station.display = check::Win32Screen::name();
   station.presentPath = [] { return std::string("GDI (SetDIBitsToDevice)"); };
@@ -55,5 +58,5 @@ int main(int argc, char** argv) {
   station.noKeys =
       "keine über SendInput gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den "
       "Tastaturfokus?)";
-  return check::MeasureAndJudge(options.trials, screenRun, backend, station);
+  return check::MeasureAndJudge(options->trials, screenRun, backend, station);
 }

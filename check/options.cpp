@@ -16,16 +16,9 @@ bool ParseTrials(const std::string& text, int& out) {
   return true;
 }
 
-Options Bad(std::string error) {
-  Options o;
-  o.action = Options::Bad;
-  o.error = std::move(error);
-  return o;
-}
-
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
+tk::Result<Options> ParseOptions(const std::vector<std::string>& args) {
   Options o;
   bool trialsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -36,19 +29,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     std::string value;
     if (a == "--trials") {
-      if (i + 1 >= args.size()) return Bad("--trials braucht eine Zahl");
+      if (i + 1 >= args.size()) return tk::Error("--trials braucht eine Zahl");
       value = args[++i];
     } else if (a.rfind("--trials=", 0) == 0) {
       value = a.substr(9);
     } else {
-      return Bad("unbekannte Option: " + a);
+      return tk::Error("unbekannte Option: " + a);
     }
     // Two counts on one line are a slip; neither is the one meant for sure.
-    if (trialsGiven) return Bad("--trials doppelt angegeben");
+    if (trialsGiven) return tk::Error("--trials doppelt angegeben");
     trialsGiven = true;
     if (!ParseTrials(value, o.trials))
-      return Bad("--trials braucht eine ganze Zahl von 1 bis " + std::to_string(kMostTrials) + ", nicht \"" +
-                 value + "\"");
+      return tk::Error("--trials braucht eine ganze Zahl von 1 bis " + std::to_string(kMostTrials) + ", nicht \"" +
+                       value + "\"");
   }
   return o;
 }

@@ -73,7 +73,7 @@ void ScreenRun::drive() {
   driverDone_.store(true, std::memory_order_release);
 }
 
-ScreenRun::End ScreenRun::run(tk::Backend& backend) {
+tk::Result<ScreenRun::End> ScreenRun::run(tk::Backend& backend) {
   backend_.store(&backend);
   tk::Application app(backend);
   app.Title = "Ampelwache-Check";
@@ -198,11 +198,7 @@ ScreenRun::End ScreenRun::run(tk::Backend& backend) {
   };
   conductor.setInterval(kConductorMs);
 
-  bool opened = app.Run();
-  if (!opened) {
-    error_ = app.lastError();
-    return End::NoWindow;
-  }
+  if (tk::Result<void> opened = app.Run(); !opened) return opened.error();
   go_.store(Abort);
   if (driver_.joinable()) driver_.join();
   return end;

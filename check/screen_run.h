@@ -26,6 +26,7 @@
 
 #include "check/probes.h"
 #include "toolkit/backend.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 
@@ -43,7 +44,7 @@ class ScreenRun {
  public:
   // NoKeys: not one key reached the window (another window has the
   // keyboard focus); keys lost later count against the machine.
-  enum class End { Done, NoWindow, Unreadable, NoKeys, Interrupted };
+  enum class End { Done, Unreadable, NoKeys, Interrupted };
 
   // Starts the key driver's thread at once, so it keeps the normal priority
   // when the caller raises its own (as the system's input keeps its own).
@@ -52,11 +53,10 @@ class ScreenRun {
   ScreenRun(const ScreenRun&) = delete;
   ScreenRun& operator=(const ScreenRun&) = delete;
 
-  // Runs the check's window on the backend until every trial is done.
-  End run(tk::Backend& backend);
+  // Runs the check's window on the backend until every trial is done; fails
+  // with the backend's reason where the window could not be opened.
+  tk::Result<End> run(tk::Backend& backend);
   const ScreenFigures& figures() const { return figures_; }
-  // For NoWindow: why the window could not be opened.
-  const std::string& error() const { return error_; }
 
  private:
   enum Go { Waiting, Started, Abort };
@@ -67,7 +67,6 @@ class ScreenRun {
   KeySender& keys_;       // the driver thread's
   ScreenReader& screen_;  // the main thread's
   ScreenFigures figures_;
-  std::string error_;
 
   // Shared with the driver thread.
   std::atomic<int> go_{Waiting};

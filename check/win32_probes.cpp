@@ -18,21 +18,19 @@ void Win32Keys::sendKey(Key key, bool down) {
   SendInput(1, &in, sizeof in);
 }
 
-Win32Screen::Win32Screen() {
+tk::Result<std::unique_ptr<Win32Screen>> Win32Screen::open() {
   HDC dc = GetDC(nullptr);
-  if (!dc) {
-    error_ =
-        "the screen's device context cannot be had (GetDC failed with error " + std::to_string(GetLastError()) + ")";
-    return;
-  }
-  dc_ = dc;
-  width_ = GetSystemMetrics(SM_CXSCREEN);
-  height_ = GetSystemMetrics(SM_CYSCREEN);
+  if (!dc)
+    return tk::Error("the screen's device context cannot be had (GetDC failed with error " +
+                     std::to_string(GetLastError()) + ")");
+  struct Opened : Win32Screen {
+    Opened(HDC dc, int width, int height) : Win32Screen(dc, width, height) {}
+  };
+  return std::unique_ptr<Win32Screen>(
+      std::make_unique<Opened>(dc, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
 }
 
-Win32Screen::~Win32Screen() {
-  if (dc_) ReleaseDC(nullptr, static_cast<HDC>(dc_));
-}
+Win32Screen::~Win32Screen() { ReleaseDC(nullptr, static_cast<HDC>(dc_)); }
 
 bool Win32Screen::pixelIs(int x, int y, bool white) {
   x = std::clamp(x, 0, std::max(0, width_ - 1));

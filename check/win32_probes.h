@@ -4,9 +4,11 @@
 // program's present, not the window's own copy).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "check/probes.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 
@@ -18,23 +20,23 @@ class Win32Keys : public KeySender {
 
 class Win32Screen : public ScreenReader {
  public:
-  Win32Screen();  // the screen's device context, GetDC(NULL)
+  // The screen's device context, GetDC(NULL), or why it cannot be had.
+  static tk::Result<std::unique_ptr<Win32Screen>> open();
   ~Win32Screen() override;
   Win32Screen(const Win32Screen&) = delete;
   Win32Screen& operator=(const Win32Screen&) = delete;
-
-  bool ok() const { return dc_ != nullptr; }
-  const std::string& error() const { return error_; }
   // GetPixel on the screen: one pixel, exactly white or black.
   bool pixelIs(int x, int y, bool white) override;
 
   // The primary display's device name ("\\.\DISPLAY1"), "" when unknown.
   static std::string name();
 
+ protected:
+  Win32Screen(void* dc, int width, int height) : dc_(dc), width_(width), height_(height) {}  // open() makes one
+
  private:
-  void* dc_ = nullptr;  // HDC, kept out of this header
-  int width_ = 0, height_ = 0;
-  std::string error_;
+  void* dc_;  // HDC, kept out of this header
+  int width_, height_;
 };
 
 }  // namespace check

@@ -23,42 +23,36 @@ std::string XDisplay::name() {
   return n ? n : "";
 }
 
-XDisplay::XDisplay() {
+tk::Result<std::unique_ptr<XDisplay>> XDisplay::open() {
   std::string shown = name();
-  if (shown.empty()) {
-    error_ = "DISPLAY ist nicht gesetzt: auf dem X-Bildschirm starten, auf dem der Test laufen soll";
-    return;
-  }
+  if (shown.empty())
+    return tk::Error("DISPLAY ist nicht gesetzt: auf dem X-Bildschirm starten, auf dem der Test laufen soll");
   Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    error_ = "der X-Bildschirm \"" + shown + "\" lässt sich nicht öffnen (dort antwortet kein X-Server)";
-    return;
-  }
-  owner_.reset(d);
+  if (!d)
+    return tk::Error("der X-Bildschirm \"" + shown + "\" lässt sich nicht öffnen (dort antwortet kein X-Server)");
+  struct Opened : XDisplay {};
+  std::unique_ptr<XDisplay> x = std::make_unique<Opened>();
+  x->owner_.reset(d);
   int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-    error_ = "der X-Server auf \"" + shown + "\" hat keine XTest-Erweiterung, also kann keine Taste zum Messen gesendet werden";
-    owner_.reset();
-    return;
-  }
-  keycodes_[0] = XKeysymToKeycode(d, XK_Control_L);
-  keycodes_[1] = XKeysymToKeycode(d, XK_Control_R);
-  if (keycodes_[0] == 0 || keycodes_[1] == 0) {
-    error_ = "die Tastaturbelegung von \"" + shown + "\" hat keine linke und rechte Strg-Taste";
-    owner_.reset();
-    return;
-  }
+  if (!XTestQueryExtension(d, &event, &error, &major, &minor))
+    return tk::Error("der X-Server auf \"" + shown +
+                     "\" hat keine XTest-Erweiterung, also kann keine Taste zum Messen gesendet werden");
+  x->keycodes_[0] = XKeysymToKeycode(d, XK_Control_L);
+  x->keycodes_[1] = XKeysymToKeycode(d, XK_Control_R);
+  if (x->keycodes_[0] == 0 || x->keycodes_[1] == 0)
+    return tk::Error("die Tastaturbelegung von \"" + shown + "\" hat keine linke und rechte Strg-Taste");
   int screen = DefaultScreen(d);
   Visual* visual = DefaultVisual(d, screen);
   // On a true-colour screen only the colour bits count (a 32-bit root may
   // carry anything in the rest); otherwise the whole pixel value.
-  rgbMask_ = visual->red_mask | visual->green_mask | visual->blue_mask;
-  if (rgbMask_ == 0) rgbMask_ = ~0ul;
-  white_ = WhitePixel(d, screen) & rgbMask_;
-  black_ = BlackPixel(d, screen) & rgbMask_;
-  width_ = DisplayWidth(d, screen);
-  height_ = DisplayHeight(d, screen);
-  display_ = d;
+  x->rgbMask_ = visual->red_mask | visual->green_mask | visual->blue_mask;
+  if (x->rgbMask_ == 0) x->rgbMask_ = ~0ul;
+  x->white_ = WhitePixel(d, screen) & x->rgbMask_;
+  x->black_ = BlackPixel(d, screen) & x->rgbMask_;
+  x->width_ = DisplayWidth(d, screen);
+  x->height_ = DisplayHeight(d, screen);
+  x->display_ = d;
+  return x;
 }
 
 XDisplay::~XDisplay() = default;

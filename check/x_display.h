@@ -7,20 +7,18 @@
 #include <string>
 
 #include "check/probes.h"
+#include "toolkit/result/result.h"
 
 namespace check {
 
 class XDisplay : public KeySender, public ScreenReader {
  public:
-  // Opens the display DISPLAY names; ok() tells whether it worked and the
-  // server has XTest, error() why not.
-  XDisplay();
+  // The display DISPLAY names, with XTest and both Ctrl keys; or why it
+  // cannot serve the check.
+  static tk::Result<std::unique_ptr<XDisplay>> open();
   ~XDisplay() override;
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
-
-  bool ok() const { return display_ != nullptr; }
-  const std::string& error() const { return error_; }
   // The display's name as DISPLAY gives it ("" when unset).
   static std::string name();
 
@@ -30,6 +28,9 @@ class XDisplay : public KeySender, public ScreenReader {
   // Whether the screen's pixel at (x, y) is white (or black), read back
   // from the server's root window: one round trip.
   bool pixelIs(int x, int y, bool white) override;
+
+ protected:
+  XDisplay() = default;  // open() makes one
 
  private:
   struct Closer {
@@ -41,7 +42,6 @@ class XDisplay : public KeySender, public ScreenReader {
   unsigned long rgbMask_ = 0;
   unsigned long white_ = 0, black_ = 0;
   int width_ = 0, height_ = 0;
-  std::string error_;
 };
 
 }  // namespace check

@@ -13,6 +13,9 @@
 #   bl_wait_ready              the board ready (red lamp dark), showing nothing / 999
 #   bl_trial N [right|play]    one trial, checked on the screen (see there)
 #   bl_play_measured MIN       trials played as asked until MIN are done and one was measured
+#   bl_record_killed FILE ARG  --record ARG, three trials, killed in a fourth; FILE must hold the three
+#   bl_record_played NICK FILE --record FILE, trials until one was measured, then Escape
+#   bl_onsets FILE KIND        every trial's onset in the record FILE is KIND ("" where early)
 #   bl_quit                    Escape, then the program must end with exit code 0
 #   bl_profile                 decodes the profile file beside the program (tools/profile.py)
 
@@ -249,4 +252,64 @@ bl_play_measured() {
   done
   [ -n "$measured" ] || e2e_fail "no trial was measured in 12 trials ($BL_LATE ran out of time): ${BL_OUTCOMES[*]}"
   BL_AVERAGE=$((BL_TOTAL / BL_COUNT))
+}
+
+# bl_record_killed FILE ARG: a run with --record ARG (FILE as the program is
+# told it), three trials played as the lamps ask, then the program killed with
+# SIGKILL in the wait of a fourth. The record must hold the header and exactly
+# the three decided trials, each line whole, each showing what the screen
+# showed. Sets BL_SHOWN (the display of each).
+bl_record_killed() {
+  local record="$1" arg="$2" trial averages=()
+  BL_SHOWN=()
+  e2e_launch --record "$arg"
+  e2e_find_window Ampelwache 20 >/dev/null ||
+    e2e_fail "no window named Ampelwache (stderr: $(cat "$E2E_TMP/program.err"))"
+  bl_enter KL,UE 12345
+  bl_wait_ready
+  for trial in 1 2 3; do
+    bl_trial "$trial" play
+    case "$BL_OUTCOME" in
+      passed) BL_SHOWN+=("- - -") ;;
+      *) BL_SHOWN+=("$BL_OUTCOME") ;;
+    esac
+    averages+=("$BL_LABEL2")
+  done
+  # A fourth trial is armed and waits for its lamps when the program dies.
+  bl_pedal down left
+  bl_pedal down right
+  sleep 0.05
+  kill -KILL "$E2E_PID"
+  e2e_wait_exit "$E2E_PID" 5
+  [ -f "$record" ] || e2e_fail "no record file at $record: $(ls "$(dirname "$record")")"
+  python3 "$BL_HERE/tools/record_check.py" "$record" KL,UE "${BL_SHOWN[@]}" "${averages[@]}" ||
+    e2e_fail "the record does not match the screen"
+}
+
+# bl_record_played NICK FILE: a run with --record FILE, played as the lamps
+# ask until two trials are done and one was measured, ended with Escape.
+bl_record_played() {
+  e2e_launch --record "$2"
+  e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache"
+  bl_enter "$1" 12345
+  bl_wait_ready
+  bl_play_measured 2
+  bl_quit
+}
+
+# bl_onsets FILE KIND: the record's onset column, right after the average,
+# says KIND for every trial but an early one (its lamps never came).
+bl_onsets() {
+  python3 - "$1" "$2" <<'PY' || e2e_fail "the record's onsets are not all '$2'"
+import csv, io, sys
+rows = list(csv.reader(io.StringIO(open(sys.argv[1], "rb").read().decode("utf-8"), newline="")))
+kind, header = sys.argv[2], rows[0]
+assert header[header.index("average") + 1] == "onset", header
+rows = [dict(zip(header, r)) for r in rows[1:]]
+assert rows, "no trial recorded"
+for r in rows:
+    want = "" if r["outcome"] == "early" else kind
+    assert r["onset"] == want, f"trial {r['trial']} ({r['outcome']}): onset {r['onset']!r}, expected {want!r}"
+print("record:", [(r["outcome"], r["onset"]) for r in rows])
+PY
 }

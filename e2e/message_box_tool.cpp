@@ -12,7 +12,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s TEXT\n", argv[0]);
     return 2;
   }
-  tk::SdlBackend backend;
-  backend.messageBox(argv[1]);
+  tk::Result<std::unique_ptr<tk::SdlBackend>> backend = tk::SdlBackend::start();
+  if (!backend) {
+    std::fprintf(stderr, "%s: SDL startet nicht (%s)\n", argv[0], backend.error().what());
+    return 2;
+  }
+  backend.value()->messageBox(argv[1]);
   return 0;
 }

@@ -53,8 +53,8 @@ for depth in 16 24 30; do
   e2e_launch
   if [ "$depth" -lt 24 ]; then refused; else runs "$depth"; fi
 done
-# A 30-bit server that shares no memory with its clients: the frames go as
-# plain images, to the same pixels.
+# A 30-bit server that shares no memory with its clients: the pixels go
+# through the socket, to the same pixels on the screen.
 BL_SHOT_DEPTH=16
 e2e_start_xvfb 1024x768x30 -extension MIT-SHM
 e2e_launch

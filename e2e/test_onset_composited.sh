@@ -8,11 +8,11 @@
 # usage: test_onset_composited.sh PROGRAM
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/board_lib.sh"
+. "$(dirname "$0")/check_lib.sh"
 
 bl_setup "$1"
 command -v xcompmgr >/dev/null || e2e_fail "xcompmgr is not installed"
-checker="$(dirname "$1")/ampelwache-check"
-[ -x "$checker" ] || e2e_fail "no ampelwache-check beside the program"
+ck_beside "$1"
 record="$E2E_TMP/record.csv"
 
 e2e_start_xvfb 1024x768x24
@@ -43,31 +43,9 @@ done
 [ -n "$ok" ] || e2e_fail "xcompmgr did not take _NET_WM_CM_S0: $(cat "$E2E_TMP/xcompmgr.log")"
 
 # The check: not fit, and it says why.
-rc=0
-timeout 60 "$checker" --trials 5 >"$E2E_TMP/check.out" 2>"$E2E_TMP/check.err" || rc=$?
-cat "$E2E_TMP/check.out"
-[ "$rc" = 1 ] || e2e_fail "the check under a compositor: exit code $rc, not 1: $(cat "$E2E_TMP/check.err")"
-grep -q "^Bildwechsel .*gebunden: nein, ein Compositor besitzt _NET_WM_CM_S0" "$E2E_TMP/check.out" ||
-  e2e_fail "the display row does not name the compositor"
-grep -Eq "^Ergebnis: (vorläufig )?nicht geeignet \(.*Lampenbeginn nicht an den Bildwechsel gebunden: ein Compositor" \
-  "$E2E_TMP/check.out" || e2e_fail "the verdict does not give the compositor as its reason"
-# Its closing line names the display as what to change.
-grep -q "^Zu ändern: .*die Anzeige" "$E2E_TMP/check.out" || e2e_fail "the closing line does not name the display"
+ck_unfit "ein Compositor besitzt _NET_WM_CM_S0" "ein Compositor"
 
 # The program: every onset recorded as a copy.
-e2e_launch --record "$record"
-e2e_find_window Ampelwache 10 >/dev/null || e2e_fail "no window named Ampelwache"
-bl_enter KOPIE 12345
-bl_wait_ready
-bl_play_measured 2
-bl_quit
-python3 - "$record" <<'PY' || e2e_fail "the record does not say copy"
-import csv, io, sys
-rows = list(csv.DictReader(io.StringIO(open(sys.argv[1], "rb").read().decode("utf-8"), newline="")))
-assert rows, "no trial recorded"
-for r in rows:
-    want = "" if r["outcome"] == "early" else "copy"
-    assert r["onset"] == want, f"trial {r['trial']} ({r['outcome']}): onset {r['onset']!r}, expected {want!r}"
-print("record:", [(r["outcome"], r["onset"]) for r in rows])
-PY
+bl_record_played KOPIE "$record"
+bl_onsets "$record" copy
 echo "PASS: under a compositor the onsets are copies and the check says why it is not fit"

@@ -78,7 +78,7 @@ class CairoCanvas : public Canvas {
   void translate(double x, double y) override { cairo_translate(cr(), x, y); }
   void rotate(double radians) override { cairo_rotate(cr(), radians); }
 
-  bool finish(std::string& error) override {
+  tk::Result<void> finish() override {
     cairo_status_t status;
     if (kind_ == Kind::kPng) {
       cairo_surface_flush(surface_.get());
@@ -87,13 +87,13 @@ class CairoCanvas : public Canvas {
       cairo_surface_finish(surface_.get());  // the SVG's last bytes
       status = cairo_surface_status(surface_.get());
     }
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    error = StatusText(status);
-    return false;
+    if (status == CAIRO_STATUS_SUCCESS) return {};
+    return tk::Error(StatusText(status));
   }
-  std::string fault() override {
+  tk::Result<void> fault() override {
     const cairo_status_t status = cairo_status(cr());
-    return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
+    if (status == CAIRO_STATUS_SUCCESS) return {};
+    return tk::Error(cairo_status_to_string(status));
   }
 
  private:

@@ -17,6 +17,8 @@
 
 #include "report/report_plots.h"
 
+#include "toolkit/result/result.h"
+
 namespace report {
 
 // Takes the picture's next bytes; false when they cannot be written (the
@@ -52,11 +54,11 @@ class Canvas {
   virtual void translate(double x, double y) = 0;
   virtual void rotate(double radians) = 0;  // clockwise on the screen
 
-  // Puts out what was drawn, to the end, into the canvas's sink. False with
-  // the reason in `error` (a sink that refused: "Schreibfehler").
-  virtual bool finish(std::string& error) = 0;
-  // A drawing fault the library keeps until the end ("" when none).
-  virtual std::string fault() = 0;
+  // Puts out what was drawn, to the end, into the canvas's sink; fails with
+  // the reason (a sink that refused: "Schreibfehler").
+  virtual tk::Result<void> finish() = 0;
+  // Fails with the drawing fault the library keeps until the end, if any.
+  virtual tk::Result<void> fault() = 0;
 };
 
 // A PNG of width x height pixels, opaque.

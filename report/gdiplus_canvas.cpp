@@ -209,41 +209,35 @@ class GdiplusCanvas : public Canvas {
                                        gp::MatrixOrderPrepend));
   }
 
-  bool finish(std::string& error) override {
-    if (!bitmap_) {
-      error = fault_;
-      return false;
-    }
+  tk::Result<void> finish() override {
+    if (!bitmap_) return tk::Error(fault_);
     gpx::GdipFlush(graphics_, gp::FlushIntentionSync);
     CLSID png;
-    if (!PngEncoder(png)) {
-      error = "GDI+ hat keinen PNG-Kodierer";
-      return false;
-    }
+    if (!PngEncoder(png)) return tk::Error("GDI+ hat keinen PNG-Kodierer");
     IStream* stream = nullptr;
-    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) {
-      error = "kein Speicher für das Bild";
-      return false;
-    }
-    bool written = false;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) return tk::Error("kein Speicher für das Bild");
+    tk::Result<void> written;
     const gp::GpStatus status = gpx::GdipSaveImageToStream(bitmap_, stream, &png, nullptr);
     STATSTG stat{};
     HGLOBAL memory = nullptr;
     if (status != gp::Ok) {
-      error = StatusText(status);
+      written = tk::Error(StatusText(status));
     } else if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK || GetHGlobalFromStream(stream, &memory) != S_OK) {
-      error = "das Bild ist nicht lesbar";
+      written = tk::Error("das Bild ist nicht lesbar");
     } else if (const void* bytes = GlobalLock(memory)) {
-      written = sink_(static_cast<const unsigned char*>(bytes), static_cast<size_t>(stat.cbSize.QuadPart));
+      const bool taken = sink_(static_cast<const unsigned char*>(bytes), static_cast<size_t>(stat.cbSize.QuadPart));
       GlobalUnlock(memory);
-      if (!written) error = "Schreibfehler";
+      if (!taken) written = tk::Error("Schreibfehler");
     } else {
-      error = "das Bild ist nicht lesbar";
+      written = tk::Error("das Bild ist nicht lesbar");
     }
     stream->Release();
     return written;
   }
-  std::string fault() override { return fault_; }
+  tk::Result<void> fault() override {
+    if (fault_.empty()) return {};
+    return tk::Error(fault_);
+  }
 
  private:
   // Keeps the first failure: a later call on a broken object tells less.

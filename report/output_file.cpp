@@ -24,22 +24,16 @@ std::string WriteFailure(const std::string& path, int error) {
   }
 }
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
+tk::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(Utf8Path(path), ec)) {
-    error = WriteFailure(path, EISDIR);
-    return nullptr;
-  }
+  if (std::filesystem::is_directory(Utf8Path(path), ec)) return tk::Error(WriteFailure(path, EISDIR));
   std::string part = path + ".part";
 #ifdef _WIN32
   std::FILE* file = _wfopen(Utf8Path(part).c_str(), L"wb");
 #else
   std::FILE* file = std::fopen(part.c_str(), "wb");
 #endif
-  if (!file) {
-    error = "nicht schreibbar: " + WriteFailure(path, errno);
-    return nullptr;
-  }
+  if (!file) return tk::Error("nicht schreibbar: " + WriteFailure(path, errno));
   return std::make_unique<OutputFile>(path, std::move(part), file);
 }
 
@@ -60,26 +54,21 @@ bool OutputFile::write(const void* data, size_t size) {
   return writeError_ == 0;
 }
 
-std::string OutputFile::failure() const {
-  return writeError_ ? "nicht schreibbar: " + WriteFailure(path_, writeError_) : "";
+tk::Result<void> OutputFile::written() const {
+  if (writeError_) return tk::Error("nicht schreibbar: " + WriteFailure(path_, writeError_));
+  return {};
 }
 
-bool OutputFile::commit(std::string& error) {
+tk::Result<void> OutputFile::commit() {
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0 && !writeError_) writeError_ = errno ? errno : EIO;
-  if (writeError_) {
-    error = "nicht schreibbar: " + WriteFailure(path_, writeError_);
-    return false;
-  }
+  if (tk::Result<void> all = written(); !all) return all;
   std::error_code ec;
   std::filesystem::rename(Utf8Path(part_), Utf8Path(path_), ec);
-  if (ec) {
-    error = "nicht schreibbar: " + WriteFailure(path_, ec.value());
-    return false;
-  }
+  if (ec) return tk::Error("nicht schreibbar: " + WriteFailure(path_, ec.value()));
   committed_ = true;
-  return true;
+  return {};
 }
 
 }  // namespace report

@@ -7,21 +7,23 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/result/result.h"
+
 namespace report {
 
 class OutputFile {
  public:
-  // Nothing, with the reason in German in `error`, when the file cannot be made.
-  static std::unique_ptr<OutputFile> create(const std::string& path, std::string& error);
+  // The file begun, or the reason in German why it cannot be made.
+  static tk::Result<std::unique_ptr<OutputFile>> create(const std::string& path);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool write(const void* data, size_t size);
-  // Why a write failed so far ("" if none).
-  std::string failure() const;
-  // Puts the file in its place; false with the reason if any write failed.
-  bool commit(std::string& error);
+  // Fails with the reason if a write failed so far.
+  tk::Result<void> written() const;
+  // Puts the file in its place; fails with the reason if any write failed.
+  tk::Result<void> commit();
 
   // Owns `file`, open for writing at `part`; create() is the way to get one.
   OutputFile(std::string path, std::string part, std::FILE* file);

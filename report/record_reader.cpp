@@ -61,25 +61,20 @@ std::optional<size_t> Find(const std::vector<std::string>& names, std::string_vi
 }
 
 // The layout a header line gives, or the reason it is no record's header.
-std::optional<Layout> ReadHeader(std::string_view line, std::string& why) {
+tk::Result<Layout> ReadHeader(std::string_view line) {
   std::vector<std::string> names;
-  if (!SplitCsvLine(line, names, why)) return std::nullopt;
+  if (tk::Result<void> split = SplitCsvLine(line, names); !split) return split.error();
   Layout layout;
   layout.columns = names.size();
   for (size_t c = 0; c < kKnown; ++c) {
     size_t found = names.size();
     for (size_t i = 0; i < names.size(); ++i) {
       if (names[i] != record_format::kColumns[c]) continue;
-      if (found != names.size()) {
-        why = "Spalte " + names[i] + " doppelt in der Kopfzeile";
-        return std::nullopt;
-      }
+      if (found != names.size()) return tk::Error("Spalte " + names[i] + " doppelt in der Kopfzeile");
       found = i;
     }
-    if (found == names.size()) {
-      why = "in der Kopfzeile fehlt die Spalte " + std::string(record_format::kColumns[c]);
-      return std::nullopt;
-    }
+    if (found == names.size())
+      return tk::Error("in der Kopfzeile fehlt die Spalte " + std::string(record_format::kColumns[c]));
     layout.at[c] = found;
   }
   layout.onset = Find(names, "onset");
@@ -99,43 +94,44 @@ bool IsHeader(const std::vector<std::string>& fields) {
   return !fields.empty() && fields[0] == record_format::kColumns[0];
 }
 
-// The reason a line's fields are not a trial, or empty if they are one.
-std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layout, TrialRow& row) {
+// The trial a line's fields hold, into `row`, or the reason they are none.
+tk::Result<void> ReadTrial(const std::vector<std::string>& fields, const Layout& layout, TrialRow& row) {
   if (fields.size() != layout.columns)
-    return std::to_string(fields.size()) + " Felder statt " + std::to_string(layout.columns);
+    return tk::Error(std::to_string(fields.size()) + " Felder statt " + std::to_string(layout.columns));
   auto f = [&](Column c) -> const std::string& { return fields[layout.at[c]]; };
-  if (!IsStamp(f(kTime))) return "Zeit \"" + f(kTime) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
-  if (f(kNickname).empty()) return "Nickname leer";
-  if (!IsValidUtf8(f(kNickname))) return "Nickname ist kein gültiges UTF-8";
-  if (!IsStamp(f(kRun))) return "Laufbeginn \"" + f(kRun) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm";
+  if (!IsStamp(f(kTime))) return tk::Error("Zeit \"" + f(kTime) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm");
+  if (f(kNickname).empty()) return tk::Error("Nickname leer");
+  if (!IsValidUtf8(f(kNickname))) return tk::Error("Nickname ist kein gültiges UTF-8");
+  if (!IsStamp(f(kRun))) return tk::Error("Laufbeginn \"" + f(kRun) + "\" ist nicht JJJJ-MM-TT hh:mm:ss.mmm");
   const auto trial = ParseUnsigned(f(kTrial), 4000000000UL);
-  if (!trial || *trial == 0) return "Versuchsnummer \"" + f(kTrial) + "\" ist keine Zahl ab 1";
+  if (!trial || *trial == 0) return tk::Error("Versuchsnummer \"" + f(kTrial) + "\" ist keine Zahl ab 1");
   const auto pattern = ParseUnsigned(f(kPattern), 7);
-  if (!pattern || *pattern == 0) return "Muster \"" + f(kPattern) + "\" ist nicht 1 bis 7";
+  if (!pattern || *pattern == 0) return tk::Error("Muster \"" + f(kPattern) + "\" ist nicht 1 bis 7");
   const auto wait = ParseUnsigned(f(kWait), 4000000000UL);
-  if (!wait) return "Wartezeit \"" + f(kWait) + "\" ist keine ganze Zahl";
+  if (!wait) return tk::Error("Wartezeit \"" + f(kWait) + "\" ist keine ganze Zahl");
   const auto outcome = OutcomeFromWord(f(kOutcome));
-  if (!outcome) return "unbekanntes Ergebnis \"" + f(kOutcome) + "\"";
+  if (!outcome) return tk::Error("unbekanntes Ergebnis \"" + f(kOutcome) + "\"");
   std::optional<unsigned long> reaction;
   if (*outcome == Outcome::kHit) {
-    if (f(kReaction).empty()) return "Treffer ohne Reaktionszeit in µs";
+    if (f(kReaction).empty()) return tk::Error("Treffer ohne Reaktionszeit in µs");
     reaction = ParseUnsigned(f(kReaction), 4000000000UL);
-    if (!reaction) return "Reaktionszeit \"" + f(kReaction) + "\" ist keine ganze Zahl von 0 bis 4000000000 µs";
+    if (!reaction)
+      return tk::Error("Reaktionszeit \"" + f(kReaction) + "\" ist keine ganze Zahl von 0 bis 4000000000 µs");
   } else if (!f(kReaction).empty()) {
-    return "Reaktionszeit bei \"" + f(kOutcome) + "\" (nur Treffer haben eine)";
+    return tk::Error("Reaktionszeit bei \"" + f(kOutcome) + "\" (nur Treffer haben eine)");
   }
-  if (f(kShown).empty()) return "Anzeige leer";
-  if (!IsValidUtf8(f(kShown))) return "Anzeige ist kein gültiges UTF-8";
+  if (f(kShown).empty()) return tk::Error("Anzeige leer");
+  if (!IsValidUtf8(f(kShown))) return tk::Error("Anzeige ist kein gültiges UTF-8");
   const auto average = ParseUnsigned(f(kAverage), 4000000000UL);
-  if (!average) return "Durchschnitt \"" + f(kAverage) + "\" ist keine ganze Zahl";
+  if (!average) return tk::Error("Durchschnitt \"" + f(kAverage) + "\" ist keine ganze Zahl");
   std::optional<Onset> onset;
   if (layout.onset) {
     const std::string& word = fields[*layout.onset];
     if (*outcome == Outcome::kEarly) {
-      if (!word.empty()) return "Beginn \"" + word + "\" bei \"early\" (zu früh hat keinen)";
+      if (!word.empty()) return tk::Error("Beginn \"" + word + "\" bei \"early\" (zu früh hat keinen)");
     } else {
       onset = OnsetFromWord(word);
-      if (!onset) return "unbekannter Beginn \"" + word + "\"";
+      if (!onset) return tk::Error("unbekannter Beginn \"" + word + "\"");
     }
   }
 
@@ -160,25 +156,25 @@ std::string ReadTrial(const std::vector<std::string>& fields, const Layout& layo
   };
   text(layout.released, row.released);
   if (row.released != "" && row.released != "L" && row.released != "R" && row.released != "LR")
-    return "losgelassen \"" + row.released + "\" ist nicht L, R, LR oder leer";
+    return tk::Error("losgelassen \"" + row.released + "\" ist nicht L, R, LR oder leer");
   row.errorUs.reset();
   if (layout.errorUs && !fields[*layout.errorUs].empty()) {
     row.errorUs = ParseUnsigned(fields[*layout.errorUs], 4000000000UL);
-    if (!row.errorUs) return "Fehlerzeit \"" + fields[*layout.errorUs] + "\" ist keine ganze Zahl in µs";
+    if (!row.errorUs) return tk::Error("Fehlerzeit \"" + fields[*layout.errorUs] + "\" ist keine ganze Zahl in µs");
   }
   row.lampsShown.reset();
   if (layout.lampsShown && !fields[*layout.lampsShown].empty()) {
     const std::string& shown = fields[*layout.lampsShown];
     if (shown != record_format::kYes && shown != record_format::kNo)
-      return "Lampen gezeigt \"" + shown + "\" ist nicht yes oder no";
+      return tk::Error("Lampen gezeigt \"" + shown + "\" ist nicht yes oder no");
     row.lampsShown = shown == record_format::kYes;
   }
   text(layout.version, row.version);
   text(layout.station, row.station);
-  if (!IsValidUtf8(row.station)) return "Station ist kein gültiges UTF-8";
+  if (!IsValidUtf8(row.station)) return tk::Error("Station ist kein gültiges UTF-8");
   text(layout.utcOffset, row.utcOffset);
   text(layout.session, row.session);
-  if (!IsValidUtf8(row.session)) return "Sitzung ist kein gültiges UTF-8";
+  if (!IsValidUtf8(row.session)) return tk::Error("Sitzung ist kein gültiges UTF-8");
   return {};
 }
 
@@ -241,7 +237,6 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
   RecordScan scan;
   std::optional<Layout> layout;
   std::vector<std::string> fields;
-  std::string error;
   // A line and its CR (and a byte-order mark on the first).
   std::vector<char> buffer(kLongestLine + 5);
   std::string_view line;
@@ -276,12 +271,13 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
     }
 
     if (lineNo == 1) {
-      layout = ReadHeader(line, error);
-      if (!layout) {
-        scan.problem = name + ":1: keine Aufzeichnung (" + error + "; erwartet wird eine Kopfzeile wie " +
-                       record_format::HeaderLine() + ")";
+      tk::Result<Layout> header = ReadHeader(line);
+      if (!header) {
+        scan.problem = name + ":1: keine Aufzeichnung (" + header.error().what() +
+                       "; erwartet wird eine Kopfzeile wie " + record_format::HeaderLine() + ")";
         return scan;
       }
+      layout = std::move(header).value();
       scan.isRecord = true;
       continue;
     }
@@ -294,25 +290,24 @@ RecordScan ScanRecord(std::istream& in, const std::string& name, const TrialSink
       skip("leere Zeile");
       continue;
     }
-    if (!SplitCsvLine(line, fields, error)) {
-      skip(error);
+    if (tk::Result<void> split = SplitCsvLine(line, fields); !split) {
+      skip(split.error().what());
       continue;
     }
     if (IsHeader(fields)) {
       // Records joined end to end (cat a.csv b.csv): what follows is read by
       // this header's columns, which may be another program version's.
-      std::optional<Layout> next = ReadHeader(line, error);
+      tk::Result<Layout> next = ReadHeader(line);
       if (!next) {
-        skip("eine weitere Kopfzeile, aber keine gültige (" + error + ")");
+        skip("eine weitere Kopfzeile, aber keine gültige (" + std::string(next.error().what()) + ")");
         continue;
       }
-      layout = std::move(next);
+      layout = std::move(next).value();
       skip("eine weitere Kopfzeile (aneinandergehängte Aufzeichnungen); die Zeilen danach werden nach ihr gelesen");
       continue;
     }
-    const std::string why = ReadTrial(fields, *layout, row);
-    if (!why.empty()) {
-      skip(why);
+    if (tk::Result<void> read = ReadTrial(fields, *layout, row); !read) {
+      skip(read.error().what());
       continue;
     }
     sink(row);

@@ -41,13 +41,10 @@ std::string ReportHelp() {
          "Exit-Codes: 0 in Ordnung, 2 falscher Aufruf, keine Datei lesbar oder Bild nicht schreibbar.\n";
 }
 
-std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& args, std::string& error) {
+tk::Result<ReportOptions> ParseReportOptions(const std::vector<std::string>& args) {
   ReportOptions o;
   bool onlyFiles = false;
-  auto once = [&](bool given, const std::string& a) {
-    if (given) error = a + " doppelt angegeben";
-    return !given;
-  };
+  auto twice = [](const std::string& a) { return tk::Error(a + " doppelt angegeben"); };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
@@ -57,51 +54,38 @@ std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& 
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--mit-antizipationen") {
-      if (!once(o.keepAnticipations, a)) return std::nullopt;
+      if (o.keepAnticipations) return twice(a);
       o.keepAnticipations = true;
     } else if (a == "--nickname" || a == "--png" || a == "--svg" || a == "--max-ms") {
-      if (i + 1 >= args.size()) {
-        error = a + " ohne Wert";
-        return std::nullopt;
-      }
+      if (i + 1 >= args.size()) return tk::Error(a + " ohne Wert");
       const std::string& value = args[++i];
       if (a == "--max-ms") {
-        if (!once(o.maxMs.has_value(), a)) return std::nullopt;
+        if (o.maxMs) return twice(a);
         const bool digits =
             !value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoul(value) < 100) {
-          error = "--max-ms braucht eine ganze Zahl von 100 bis 999999, nicht \"" + value + "\"";
-          return std::nullopt;
-        }
+        if (!digits || std::stoul(value) < 100)
+          return tk::Error("--max-ms braucht eine ganze Zahl von 100 bis 999999, nicht \"" + value + "\"");
         o.maxMs = std::stoul(value);
         continue;
       }
       std::optional<std::string>& slot = a == "--png" ? o.png : a == "--svg" ? o.svg : o.nickname;
-      if (!once(slot.has_value(), a)) return std::nullopt;
+      if (slot) return twice(a);
       slot = value;
     } else {
-      error = "unbekannte Option " + a;
-      return std::nullopt;
+      return tk::Error("unbekannte Option " + a);
     }
   }
-  if (!o.help && o.files.empty()) {
-    error = "keine Datei angegeben";
-    return std::nullopt;
-  }
+  if (!o.help && o.files.empty()) return tk::Error("keine Datei angegeben");
   for (const auto& [option, file] : {std::pair{"--png", &o.png}, std::pair{"--svg", &o.svg}}) {
-    if (*file && (*file)->empty()) {
-      error = std::string(option) + " ohne Dateinamen";
-      return std::nullopt;
-    }
+    if (*file && (*file)->empty()) return tk::Error(std::string(option) + " ohne Dateinamen");
   }
   return o;
 }
 
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string error;
-  const std::optional<ReportOptions> options = ParseReportOptions(args, error);
+  const tk::Result<ReportOptions> options = ParseReportOptions(args);
   if (!options) {
-    err << "ampelwache-report: " << error << "\n" << ReportUsage();
+    err << "ampelwache-report: " << options.error().what() << "\n" << ReportUsage();
     return kExitUsage;
   }
   if (options->help) {
@@ -151,8 +135,8 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (const auto& [picture, kind] :
        {std::pair{options->png, PictureKind::kPng}, std::pair{options->svg, PictureKind::kSvg}}) {
     if (!picture) continue;
-    if (!WriteReportPicture(summary, *picture, kind, error)) {
-      err << "ampelwache-report: " << *picture << ": " << error << "\n";
+    if (tk::Result<void> written = WriteReportPicture(summary, *picture, kind); !written) {
+      err << "ampelwache-report: " << *picture << ": " << written.error().what() << "\n";
       return kExitUsage;
     }
   }

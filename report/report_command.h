@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/result/result.h"
+
 namespace report {
 
 inline constexpr int kExitOk = 0;
@@ -22,8 +24,8 @@ struct ReportOptions {
   bool help = false;
 };
 
-// nullopt with the reason in `error` for a bad command line.
-std::optional<ReportOptions> ParseReportOptions(const std::vector<std::string>& args, std::string& error);
+// The options, or the reason the command line is bad.
+tk::Result<ReportOptions> ParseReportOptions(const std::vector<std::string>& args);
 
 std::string ReportUsage();
 std::string ReportHelp();

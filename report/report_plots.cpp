@@ -374,27 +374,24 @@ void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout
   DrawErrorShares(canvas, summary, slots);
 }
 
-bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error) {
+tk::Result<void> WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind) {
   const PlotLayout layout = ReportLayout();
-  std::unique_ptr<OutputFile> out = OutputFile::create(path, error);
-  if (!out) return false;
+  tk::Result<std::unique_ptr<OutputFile>> created = OutputFile::create(path);
+  if (!created) return created.error();
+  std::unique_ptr<OutputFile>& out = created.value();
   auto sink = [&out](const unsigned char* data, size_t size) { return out->write(data, size); };
   std::unique_ptr<Canvas> canvas = kind == PictureKind::kSvg ? MakeSvgCanvas(layout.width, layout.height, sink)
                                                              : MakePngCanvas(layout.width, layout.height, sink);
   DrawReport(*canvas, summary, layout);
-  if (const std::string fault = canvas->fault(); !fault.empty()) {
-    error = "nicht schreibbar (" + fault + ")";
-    return false;
-  }
-  std::string why;
-  if (!canvas->finish(why)) {
+  if (tk::Result<void> drawn = canvas->fault(); !drawn)
+    return tk::Error("nicht schreibbar (" + std::string(drawn.error().what()) + ")");
+  if (tk::Result<void> finished = canvas->finish(); !finished) {
     // A refused write is the file's to name; anything else the library's.
-    error = out->failure();
-    if (error.empty()) error = "nicht schreibbar (" + why + ")";
-    return false;
+    if (tk::Result<void> written = out->written(); !written) return written;
+    return tk::Error("nicht schreibbar (" + std::string(finished.error().what()) + ")");
   }
   canvas.reset();
-  return out->commit(error);
+  return out->commit();
 }
 
 }  // namespace report

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/statistics.h"
+#include "toolkit/result/result.h"
 
 namespace report {
 
@@ -41,10 +42,10 @@ void DrawReport(Canvas& canvas, const Summary& summary, const PlotLayout& layout
 enum class PictureKind { kPng, kSvg };
 
 // Writes the picture to `path`, drawn on the platform's canvas (through a temporary file beside it, so a
-// failed write leaves an older picture whole). False with the reason in `error`.
-bool WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind, std::string& error);
-inline bool WriteReportPng(const Summary& summary, const std::string& path, std::string& error) {
-  return WriteReportPicture(summary, path, PictureKind::kPng, error);
+// failed write leaves an older picture whole); fails with the reason.
+tk::Result<void> WriteReportPicture(const Summary& summary, const std::string& path, PictureKind kind);
+inline tk::Result<void> WriteReportPng(const Summary& summary, const std::string& path) {
+  return WriteReportPicture(summary, path, PictureKind::kPng);
 }
 
 }  // namespace report

@@ -161,17 +161,16 @@ class SvgCanvas : public Canvas {
     state_.transform = state_.transform.then({cs, sn, -sn, cs, 0, 0});
   }
 
-  bool finish(std::string& error) override {
+  tk::Result<void> finish() override {
     const std::string w = std::to_string(width_), h = std::to_string(height_);
     const std::string text =
         Join({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", w,
               "\" height=\"", h, "\" viewBox=\"0 0 ", w, " ", h,
               "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\">\n", body_, "</svg>\n"});
-    if (sink_(reinterpret_cast<const unsigned char*>(text.data()), text.size())) return true;
-    error = "Schreibfehler";
-    return false;
+    if (sink_(reinterpret_cast<const unsigned char*>(text.data()), text.size())) return {};
+    return tk::Error("Schreibfehler");
   }
-  std::string fault() override { return measure_ ? measure_->fault() : "kein Maß für Text"; }
+  tk::Result<void> fault() override { return measure_ ? measure_->fault() : tk::Error("kein Maß für Text"); }
 
  private:
   struct State {

@@ -7,30 +7,20 @@
 #include <string>
 
 #include "board/trial_rules.h"
+#include "tests/trial_rules_support.h"
 
 namespace {
 
 using trial::Side;
 using trial::Step;
 
-constexpr int64_t kFrequency = 1000000000;  // counter ticks are nanoseconds
-constexpr int64_t kArmed = 2 * kFrequency;
-constexpr int64_t kOnset = 5 * kFrequency;
-int64_t AfterOnset(double ms) { return kOnset + static_cast<int64_t>(ms * 1e6); }
-
-BoardState Ready() {
-  BoardState s;
-  s.Phase = 2;
-  s.BoardReady = true;
-  s.BoardFlags.TrialArmed = false;
-  s.RedLit = false;
-  s.Nickname = "ABCDE";
-  return s;
-}
-BoardState Armed(uint8_t pattern) { return trial::Arm(Ready(), pattern, 1500, kArmed).state; }
-BoardState LitUnstamped(uint8_t pattern) { return trial::Onset(Armed(pattern)).state; }
-BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset, tk::FrameTiming::Flip);
-}
+using trialfix::AfterOnset;
+using trialfix::Armed;
+using trialfix::kArmed;
+using trialfix::kFrequency;
+using trialfix::kOnset;
+using trialfix::Lit;
+using trialfix::LitUnstamped;
 
 struct Case {
   const char* what;

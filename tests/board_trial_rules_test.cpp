@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/trial_rules.h"
+#include "tests/trial_rules_support.h"
 
 namespace {
 
@@ -16,24 +17,14 @@ using trial::Side;
 using trial::Step;
 using trial::TimerOrder;
 
-constexpr int64_t kFrequency = 1000000000;  // counter ticks are nanoseconds
-constexpr int64_t kOnset = 5 * kFrequency;
-int64_t AfterOnset(double ms) { return kOnset + static_cast<int64_t>(ms * 1e6); }
+using trialfix::AfterOnset;
+using trialfix::Armed;
+using trialfix::kFrequency;
+using trialfix::kOnset;
+using trialfix::Lit;
+using trialfix::LitUnstamped;
+using trialfix::Ready;
 
-// The board of the test phase, ready for a trial (both pedals were up).
-BoardState Ready() {
-  BoardState s;
-  s.Phase = 2;
-  s.BoardReady = true;
-  s.BoardFlags.TrialArmed = false;
-  s.RedLit = false;
-  s.AverageShown = true;
-  s.Nickname = "ABCDE";
-  return s;
-}
-BoardState Armed(uint8_t pattern) { return trial::Arm(Ready(), pattern, 1500).state; }
-BoardState LitUnstamped(uint8_t pattern) { return trial::Onset(Armed(pattern)).state; }
-BoardState Lit(uint8_t pattern) { return trial::OnsetStamped(LitUnstamped(pattern), kOnset, tk::FrameTiming::Flip); }
 BoardState AfterHit() { return trial::Release(Lit(1), Side::Left, AfterOnset(250), kFrequency).state; }
 BoardState AfterError() { return trial::Release(Armed(1), Side::Left, kOnset, kFrequency).state; }
 BoardState AfterHoldPassed() { return trial::WindowEnd(Lit(5)).state; }

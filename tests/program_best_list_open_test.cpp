@@ -320,11 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A window that cannot open ends the program before any run: the best list
-// has no result to enter, nothing to save and nothing to complain about.
+// has no result to enter, nothing to save and nothing to complain about. The
+// one line on standard error gives the backend's reason.
 TEST(ShutdownWithoutAWindow, AddsNoMessageAndWritesNoFile) {
   ProgramRun run;
   run.backend.setWindowFails("no display");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(run.backend), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Ampelwache: no display\n");
   EXPECT_EQ(run.backend.messageBoxes(), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(run.profilePath()));
 }

@@ -150,8 +150,9 @@ class ProgramRun {
   // Checks the machine and creates the forms, as the start-up does
   // (CreateForms, with a board that keeps its last model).
   void create() {
-    int64_t frequency = 0;
-    EXPECT_FALSE(CheckMachine(backend, frequency).has_value());
+    tk::Result<int64_t> checked = CheckMachine(backend);
+    ASSERT_TRUE(checked) << checked.error().what();
+    int64_t frequency = checked.value();
     app = std::make_unique<tk::Application>(backend);
     app->Title = "Ampelwache";
     app->CreateForm<RecordedBoard>(frequency, end, board);
@@ -160,7 +161,7 @@ class ProgramRun {
   // Runs the loop to its end; the forms are destroyed then.
   void run() {
     if (!app) create();
-    app->Run();
+    ASSERT_TRUE(app->Run());
   }
 
   // --- a story in time order: the test and the program take turns ---
@@ -169,7 +170,7 @@ class ProgramRun {
   void start() {
     if (!app) create();
     started_ = true;
-    backend.runProgram([this] { app->Run(); });
+    backend.runProgram([this] { ASSERT_TRUE(app->Run()); });
   }
   double now() const { return backend.nowMs(); }
   // The program runs until its clock reaches ms (or it ends).

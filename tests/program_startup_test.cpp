@@ -75,10 +75,14 @@ TEST_P(MachineChecks, FirstFailingCheckDecidesTheOnlyMessage) {
   tk::HeadlessBackend backend(c.screen);
   backend.setCounterFrequency(c.frequency);
   backend.setVersion(c.version);
-  int64_t CounterFrequency = -1;
-  auto refusal = CheckMachine(backend, CounterFrequency);
-  EXPECT_EQ(refusal.value_or(""), c.message);
-  EXPECT_EQ(CounterFrequency, c.frequency);
+  const tk::Result<int64_t> CounterFrequency = CheckMachine(backend);
+  if (c.message.empty()) {
+    ASSERT_TRUE(CounterFrequency) << CounterFrequency.error().what();
+    EXPECT_EQ(CounterFrequency.value(), c.frequency);
+  } else {
+    ASSERT_FALSE(CounterFrequency);
+    EXPECT_EQ(CounterFrequency.error().what(), c.message);
+  }
 }
 
 const tk::VersionInfo kNt{true, 2, 6, 1, 0};

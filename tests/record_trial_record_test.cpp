@@ -223,8 +223,8 @@ TEST_F(RecordFileTest, AnOlderRecordIsAppendedToWithItsOwnColumns) {
     const auto lines = Lines(now);
     ASSERT_EQ(lines.size(), 3u);
     std::vector<std::string> fields;
-    std::string why;
-    ASSERT_TRUE(record_format::SplitCsvLine(lines[2], fields, why)) << why;
+    const tk::Result<void> split = record_format::SplitCsvLine(lines[2], fields);
+    ASSERT_TRUE(split) << split.error().what();
     EXPECT_EQ(fields.size(), o.columns) << lines[2];
   }
 }

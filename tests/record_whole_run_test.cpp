@@ -48,8 +48,8 @@ struct Seen {
 
 std::vector<std::string> SplitCsv(const std::string& line) {
   std::vector<std::string> fields;
-  std::string error;
-  EXPECT_TRUE(record_format::SplitCsvLine(line, fields, error)) << error << ": " << line;
+  const tk::Result<void> split = record_format::SplitCsvLine(line, fields);
+  EXPECT_TRUE(split) << split.error().what() << ": " << line;
   return fields;
 }
 

@@ -39,8 +39,11 @@ Drawn Draw(bool svg, bool sinkTakes) {
   auto canvas = svg ? report::MakeSvgCanvas(layout.width, layout.height, sink)
                     : report::MakePngCanvas(layout.width, layout.height, sink);
   report::DrawReport(*canvas, TwoRuns(), layout);
-  EXPECT_EQ(canvas->fault(), "");
-  d.finished = canvas->finish(d.error);
+  const tk::Result<void> drawn = canvas->fault();
+  EXPECT_TRUE(drawn) << drawn.error().what();
+  const tk::Result<void> finished = canvas->finish();
+  d.finished = finished.ok();
+  if (!finished) d.error = finished.error().what();
   return d;
 }
 

@@ -23,8 +23,8 @@ class CsvSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(CsvSplit, GivesTheFields) {
   std::vector<std::string> fields;
-  std::string error;
-  ASSERT_TRUE(SplitCsvLine(GetParam().line, fields, error)) << error;
+  const tk::Result<void> split = SplitCsvLine(GetParam().line, fields);
+  ASSERT_TRUE(split) << split.error().what();
   EXPECT_EQ(fields, GetParam().fields);
 }
 
@@ -50,8 +50,9 @@ class CsvFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(CsvFault, IsRefusedWithItsReason) {
   std::vector<std::string> fields;
-  std::string error;
-  EXPECT_FALSE(SplitCsvLine(GetParam().line, fields, error));
+  const tk::Result<void> split = SplitCsvLine(GetParam().line, fields);
+  ASSERT_FALSE(split);
+  const std::string error = split.error().what();
   EXPECT_NE(error.find(GetParam().reasonPart), std::string::npos) << error;
 }
 

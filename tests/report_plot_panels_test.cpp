@@ -60,8 +60,8 @@ class NotingCanvas : public report::Canvas {
     dy_ += y;
   }
   void rotate(double) override {}
-  bool finish(std::string&) override { return true; }
-  std::string fault() override { return ""; }
+  tk::Result<void> finish() override { return {}; }
+  tk::Result<void> fault() override { return {}; }
 
   struct Shape {
     PlotRect at;
@@ -187,9 +187,10 @@ TEST(ReportHistogram, ShowsTheHitsTheTimesLeaveOut) {
 TEST(ReportPicture, AnSvgOfTheSameSize) {
   report_test::TempDir dir;
   const auto file = report::ParseRecord(Runs(3, 2), "s.csv");
-  std::string error;
   const std::string svg = dir.file("r.svg");
-  ASSERT_TRUE(report::WriteReportPicture(report::Summarize(file.rows), svg, report::PictureKind::kSvg, error)) << error;
+  const tk::Result<void> written =
+      report::WriteReportPicture(report::Summarize(file.rows), svg, report::PictureKind::kSvg);
+  ASSERT_TRUE(written) << written.error().what();
   std::ifstream in(svg, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.rfind("<?xml", 0), 0u);

@@ -34,9 +34,9 @@ Picture DrawAndDecode(const std::string& record) {
   report_test::TempDir dir;
   const auto file = report::ParseRecord(record, "p.csv");
   EXPECT_TRUE(file.skipped.empty());
-  std::string error;
   const std::string png = dir.file("report.png");
-  EXPECT_TRUE(report::WriteReportPng(report::Summarize(file.rows), png, error)) << error;
+  const tk::Result<void> written = report::WriteReportPng(report::Summarize(file.rows), png);
+  EXPECT_TRUE(written) << written.error().what();
   std::optional<Picture> picture = report::ReadPng(png);
   EXPECT_TRUE(picture.has_value()) << "no PNG read back from " << png;
   return picture ? std::move(*picture) : Picture{};

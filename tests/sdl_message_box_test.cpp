@@ -4,6 +4,8 @@
 // that led to it) does not close it. Shown through SDL's dummy video driver.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/case_name.h"
@@ -36,8 +38,10 @@ class Answers : public ::testing::TestWithParam<AnswerCase> {
 TEST_P(Answers, OnlyAChosenOkClosesTheBox) {
   const AnswerCase& c = GetParam();
   tk::SdlTextRenderer text;
-  tk::SdlMessageBox box(text, "ampelwache", "Farbtiefe muss mindestens 24 Bit betragen", nullptr);
-  ASSERT_TRUE(box.shown()) << box.error();
+  tk::Result<std::unique_ptr<tk::SdlMessageBox>> opened =
+      tk::SdlMessageBox::open(text, "ampelwache", "Farbtiefe muss mindestens 24 Bit betragen", nullptr);
+  ASSERT_TRUE(opened) << opened.error().what();
+  tk::SdlMessageBox& box = *opened.value();
   SDL_Window* window = box.window();
   ASSERT_NE(window, nullptr);
   int w = 0, h = 0;
@@ -75,5 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"a click beside OK", {{SDL_MOUSEBUTTONDOWN, {}, false}, {SDL_MOUSEBUTTONUP, {}, false}}, false},
         AnswerCase{"pressed on OK, released beside it", {{SDL_MOUSEBUTTONDOWN, {}, true}, {SDL_MOUSEBUTTONUP, {}, false}}, false}),
     [](const auto& info) { return CaseName(info.param.what); });
+
+// Without SDL's video there is no window for the box: it says so, so that
+// the backend falls back to SDL's own box.
+TEST(BoxWithoutVideo, SaysItsWindowCannotBeOpened) {
+  // A driver SDL does not have, so its window cannot start the video itself.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+  tk::SdlTextRenderer text;
+  tk::Result<std::unique_ptr<tk::SdlMessageBox>> opened = tk::SdlMessageBox::open(text, "ampelwache", "Text", nullptr);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  ASSERT_FALSE(opened);
+  const std::string why = opened.error().what();
+  EXPECT_EQ(why.rfind("das Meldungsfenster lässt sich nicht öffnen (SDL: ", 0), 0u) << why;
+}
 
 }  // namespace

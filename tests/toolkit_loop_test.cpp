@@ -93,7 +93,7 @@ TEST_F(LoopTest, NestedProcessingReentersHookAndHandlers) {
   backend.tapAt(10, 'N');
   backend.tapAt(50, 'X');
   backend.tapAt(100, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   std::vector<std::string> expected = {"main create", "main down 78", "main up 78", "main down 88",
                                        "main up 88",  "main down 27", "main up 27", "nested wait over",
                                        "main destroy"};
@@ -174,7 +174,7 @@ TEST_F(LoopTest, TimerStoppedBeforeItsDueTickIsHandledNeverTicks) {
   hooked.setInterval(300);
   form.keyUp = [&](uint16_t) { app.Terminate(); };
   backend.tapAt(500, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_EQ(victimTicks, 0);
   EXPECT_EQ(hookedTicks, 0);
 }
@@ -195,7 +195,7 @@ TEST_F(LoopTest, HandlerThatStopsItsTimerGetsOneTickPerStart) {
   backend.tapAt(1000, 'S');   // started at 1030, due at 1280 ...
   backend.tapAt(1100, 'S');   // ... restarted at 1130 before that: one tick at 1380
   backend.tapAt(3000, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_EQ(ticks, (std::vector<double>{380, 1380}));
 }
 
@@ -210,7 +210,7 @@ TEST_F(LoopTest, RepeatingTimerTicksAtItsInterval) {
     }
   };
   timer.setInterval(100);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_EQ(ticks, 4);
   EXPECT_DOUBLE_EQ(backend.nowMs(), 400);
 }
@@ -229,7 +229,7 @@ TEST_F(LoopTest, ModalFormReturnsWhenClosedAndGetsTheKeys) {
   backend.tapAt(10, 'M');
   backend.tapAt(100, 'Q');
   backend.tapAt(200, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   std::vector<std::string> expected = {"main create",  "dialog create",  "main down 77",
                                        "main up 77",   "dialog down 81", "dialog up 81",
                                        "modal returned 2 hidden", "main down 27", "main up 27",
@@ -246,7 +246,7 @@ TEST_F(LoopTest, ExceptionInHandlerIsShownAndLoopGoesOn) {
   backend.tapAt(10, 'E');
   backend.tapAt(20, 'F');
   backend.tapAt(30, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   ASSERT_EQ(backend.messageBoxes().size(), 1u);
   EXPECT_EQ(backend.messageBoxes()[0], "nach /x/Ampelwache.ini kann nicht geschrieben werden");
   EXPECT_NE(std::find(log.begin(), log.end(), "main up 70"), log.end());
@@ -258,7 +258,7 @@ TEST_F(LoopTest, FormsAreDestroyedInReverseCreationOrder) {
   app.CreateForm<ProbeForm>("third");
   main.keyUp = [&](uint16_t) { main.Close(); };  // closing the main form ends the program
   backend.tapAt(10, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   std::vector<std::string> tail(log.end() - 3, log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"third destroy", "second destroy", "first destroy"}));
 }
@@ -273,7 +273,7 @@ TEST_F(LoopTest, CloseRequestDoesNothingAndTerminationRequestReachesTheHandler) 
   backend.closeRequestAt(10);
   backend.actionAt(20, [&] { log.push_back(app.Terminated() ? "terminated" : "running"); });
   backend.terminateAt(30);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_EQ(requests, 1);
   EXPECT_NE(std::find(log.begin(), log.end(), "running"), log.end());
 }
@@ -302,7 +302,7 @@ TEST_F(LoopTest, WaitAfterTerminateStillWaitsForInput) {
   backend.keyDownAt(10, tk::VK_CONTROL);
   backend.tapAt(20, tk::VK_ESCAPE, {}, 5);
   backend.keyUpAt(500, tk::VK_CONTROL);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_TRUE(released);
   EXPECT_GE(backend.nowMs(), 500);
   // About one round a millisecond of the 475 waited, not a hundred thousand.
@@ -323,7 +323,7 @@ TEST_F(LoopTest, KeyStateIsThePhysicalStateNotTheMessages) {
   backend.keyUpAt(50, tk::VK_RCONTROL);
   backend.keyUpAt(60, tk::VK_LCONTROL);
   backend.tapAt(100, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   EXPECT_EQ(leftAtKeyUp, (std::vector<bool>{true, false}));
 }
 
@@ -339,7 +339,7 @@ TEST_F(LoopTest, SleepKeepsInputQueued) {
   backend.tapAt(10, 'S');
   backend.tapAt(100, 'X');
   backend.tapAt(700, tk::VK_ESCAPE);
-  app.Run();
+  ASSERT_TRUE(app.Run());
   auto slept = std::find(log.begin(), log.end(), "slept");
   auto x = std::find(log.begin(), log.end(), "main down 88");
   ASSERT_NE(slept, log.end());
@@ -372,7 +372,7 @@ TEST_F(LoopTest, TurnsHandControlBackInsideANestedLoopAtTheTimeAdvancedTo) {
     waiting = false;
   };
   bool ran = false;
-  backend.runProgram([&] { ran = app.Run(); });
+  backend.runProgram([&] { ran = app.Run().ok(); });
   EXPECT_EQ(backend.nowMs(), 0);
 
   backend.keyDownAt(95, tk::VK_SPACE);
@@ -403,7 +403,7 @@ TEST_F(LoopTest, TurnsKeepAWaitingProgramStillUntilTheTestAdvances) {
   tk::Timer timer(app);
   timer.OnTimer = [&](tk::Timer*) { ++ticks; };
   timer.setInterval(100);
-  backend.runProgram([&] { app.Run(); });
+  backend.runProgram([&] { ASSERT_TRUE(app.Run()); });
   backend.advanceTo(350);
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(backend.nowMs(), 350);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace tk {
 

@@ -45,13 +45,10 @@ int64_t Application::msToTicks(int64_t ms) const {
 // ---------------------------------------------------------------------------
 // The loop
 
-bool Application::Run() {
+Result<void> Application::Run() {
   Form* main = MainForm();
   if (main) {
-    if (Result<void> opened = backend_->openWindow(Title); !opened) {
-      lastError_ = opened.error().what();
-      return false;
-    }
+    if (Result<void> opened = backend_->openWindow(Title); !opened) return opened;
     windowOpen_ = true;
     windowOpened_ = true;
     if (!Icon.empty()) backend_->setWindowIcon(Icon);
@@ -79,7 +76,7 @@ bool Application::Run() {
     }
   }
   destroyForms();
-  return true;
+  return {};
 }
 
 void Application::ProcessMessages() {

@@ -73,8 +73,9 @@ class Application {
 
   // Shows the main form (opening the window), runs the loop until the
   // application terminates, then destroys the forms in reverse creation order.
-  // Returns false when the window could not be opened.
-  bool Run();
+  // Fails with the backend's reason when the window could not be opened; the
+  // forms are then left to the application's end.
+  Result<void> Run();
   void ProcessMessages();
   // Handles the next pending message, if any, as ProcessMessages would, and
   // says whether there was one (the modal loop's step).
@@ -103,8 +104,6 @@ class Application {
 
   // Whether Run opened the window (the program has run).
   bool windowOpened() const { return windowOpened_; }
-  // Why Run could not open the window.
-  const std::string& lastError() const { return lastError_; }
 
   // The default error display.
   void ShowException(const std::exception& e);
@@ -190,7 +189,6 @@ class Application {
   Bitmap frame_;  // the whole frame, for a backend that takes no bands
   Bitmap band_;   // one band of it, for one that does
   Rect dirty_{};
-  std::string lastError_;
 };
 
 }  // namespace tk

@@ -15,7 +15,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/frame_timing.h"
 #include "toolkit/icon_file.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 #include "toolkit/types.h"
 
 namespace tk {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace tk {
 

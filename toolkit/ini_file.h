@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "toolkit/file_system.h"
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace tk {
 

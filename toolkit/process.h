@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/result.h"
+#include "toolkit/result/result.h"
 
 namespace tk {
 
@@ -31,20 +31,7 @@ class InstanceGuard {
   // Keyed by the display DISPLAY names.
   static Result<InstanceGuard> claim(const std::string& name);
   static Result<InstanceGuard> claim(const std::string& name, std::string_view display);
-  // The older form, kept only for the screen check (check/main.cpp) until it
-  // moves to claim(): created() false and error() say no claim could be tried.
-  InstanceGuard(const std::string& name, std::string_view display) {
-    Result<InstanceGuard> claimed = claim(name, display);
-    if (claimed)
-      fd_ = std::exchange(claimed->fd_, -1);
-    else
-      error_ = claimed.error().what();
-  }
-  bool created() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-
-  InstanceGuard(InstanceGuard&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
+  InstanceGuard(InstanceGuard&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   InstanceGuard& operator=(InstanceGuard&&) = delete;
   ~InstanceGuard();  // gives the claim back
 
@@ -63,7 +50,6 @@ class InstanceGuard {
  private:
   explicit InstanceGuard(int fd) : fd_(fd) {}
   int fd_ = -1;  // the claim held, -1 for none
-  std::string error_;  // only for the older form
 };
 
 // How the program tells its user something before its window is up: the

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
-#include <system_error>
+
+#include "toolkit/result/error.h"
 
 namespace tk {
 
@@ -96,22 +96,5 @@ constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_CLOSE = 0x0010;
-
-// The toolkit's one way to fail: an error the platform raises (an INI file
-// that cannot be written, a picture that cannot be read, ...). It carries the
-// system's own message where there is one (errno), and reaches the
-// application's default error display when it escapes a handler.
-class Error : public std::runtime_error {
- public:
-  explicit Error(const std::string& what) : std::runtime_error(what) {}
-  // what, then the system's message for errno value systemError.
-  Error(const std::string& what, int systemError)
-      : std::runtime_error(what + ": " + std::generic_category().message(systemError)), system_(systemError) {}
-  // The errno value the system gave, 0 when the toolkit found the fault itself.
-  int systemError() const { return system_; }
-
- private:
-  int system_ = 0;
-};
 
 }  // namespace tk

@@ -157,7 +157,7 @@ void BM_WholeFade(benchmark::State& state) {
     for (auto _ : state) form.fade.Blend();
     app.Terminate();
   });
-  app.Run();
+  if (tk::Result<void> ran = app.Run(); !ran) state.SkipWithError(ran.error().what());
 }
 BENCHMARK(BM_WholeFade)->Unit(benchmark::kMillisecond);
 

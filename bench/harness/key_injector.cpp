@@ -16,20 +16,16 @@ void KeyInjector::DisplayCloser::operator()(void* d) const {
   if (d) XCloseDisplay(AsDisplay(d));
 }
 
-KeyInjector::KeyInjector() {
+tk::Result<std::unique_ptr<KeyInjector>> KeyInjector::open() {
   Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    error_ = "cannot open the X display (DISPLAY not set or not answering)";
-    return;
-  }
-  owner_.reset(d);
+  if (!d) return tk::Error("cannot open the X display (DISPLAY not set or not answering)");
+  struct Opened : KeyInjector {};
+  std::unique_ptr<KeyInjector> keys = std::make_unique<Opened>();
+  keys->owner_.reset(d);
   int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-    error_ = "the X server has no XTest extension";
-    owner_.reset();
-    return;
-  }
-  display_ = d;
+  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) return tk::Error("the X server has no XTest extension");
+  keys->display_ = d;
+  return keys;
 }
 
 KeyInjector::~KeyInjector() = default;

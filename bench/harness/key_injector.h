@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/result/result.h"
+
 namespace bench {
 
 // X keycodes of the two pedals on the server's default keymap.
@@ -16,14 +18,11 @@ constexpr unsigned kRightCtrlKeycode = 105;
 
 class KeyInjector {
  public:
-  // Opens the display named by DISPLAY; ok() tells whether it worked and has XTest.
-  KeyInjector();
+  // The display named by DISPLAY, with XTest; or why it cannot be had.
+  static tk::Result<std::unique_ptr<KeyInjector>> open();
   ~KeyInjector();
   KeyInjector(const KeyInjector&) = delete;
   KeyInjector& operator=(const KeyInjector&) = delete;
-
-  bool ok() const { return display_ != nullptr; }
-  const std::string& error() const { return error_; }
 
   // Sends one key event and flushes it to the server. Returns the raw
   // monotonic stamp taken just before the request was written, so a latency
@@ -34,13 +33,15 @@ class KeyInjector {
   // Presses and releases a key, with a pause after each event.
   void tap(unsigned keycode, int64_t pauseNs);
 
+ protected:
+  KeyInjector() = default;  // open() makes one
+
  private:
   struct DisplayCloser {
     void operator()(void* d) const;
   };
   void* display_ = nullptr;  // Display*, kept out of this header
   std::unique_ptr<void, DisplayCloser> owner_;
-  std::string error_;
 };
 
 // Polls pred until it holds or timeoutMs have passed; true when it held.

@@ -16,19 +16,19 @@ void SleepNs(int64_t ns) {
   nanosleep(&t, nullptr);
 }
 
-std::string CheckSameClock(tk::Backend& backend) {
+tk::Result<void> CheckSameClock(tk::Backend& backend) {
   int64_t f = backend.counterFrequency();
   if (f != 1000000000)
-    return "the backend's counter runs at " + std::to_string(f) + " ticks a second, not 1e9";
+    return tk::Error("the backend's counter runs at " + std::to_string(f) + " ticks a second, not 1e9");
   // Sandwich the backend's reading between two of ours a few times; one
   // clean sandwich is proof enough (a preemption can spoil any one of them).
   for (int i = 0; i < 20; ++i) {
     int64_t before = MonotonicRawNs();
     int64_t c = backend.counter();
     int64_t after = MonotonicRawNs();
-    if (before <= c && c <= after) return "";
+    if (before <= c && c <= after) return {};
   }
-  return "the backend's counter is not CLOCK_MONOTONIC_RAW";
+  return tk::Error("the backend's counter is not CLOCK_MONOTONIC_RAW");
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/backend.h"
+#include "toolkit/result/result.h"
 
 namespace bench {
 
@@ -16,8 +17,8 @@ int64_t MonotonicRawNs();
 void SleepNs(int64_t ns);
 
 // Checks that the backend's counter is this clock: ticks of a nanosecond,
-// and a reading that lies between two readings of ours. Returns an error
-// text, or "" when it is.
-std::string CheckSameClock(tk::Backend& backend);
+// and a reading that lies between two readings of ours; fails with what
+// differs.
+tk::Result<void> CheckSameClock(tk::Backend& backend);
 
 }  // namespace bench

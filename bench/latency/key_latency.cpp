@@ -185,7 +185,12 @@ int main(int argc, char** argv) {
   s.injected.assign(static_cast<size_t>(o.keys), 0);
   s.handled.assign(static_cast<size_t>(o.keys), 0);
 
-  tk::SdlBackend backend;
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "key_latency: %s\n", started.error().what());
+    return 1;
+  }
+  tk::SdlBackend& backend = *started.value();
   tk::Application app(backend);
   app.Title = "key latency";
   // After the keys and the idle stretch, Escape starts a chain of one-shot
@@ -232,10 +237,10 @@ int main(int argc, char** argv) {
   if (o.realtime) tk::raiseToRealtimePriority();
   std::string presentPath;
   auto shownHook = app.OnMessage;
-  bool opened = app.Run();
+  tk::Result<void> opened = app.Run();
   presentPath = backend.presentPath();
   if (!opened) {
-    std::fprintf(stderr, "key_latency: %s\n", app.lastError().c_str());
+    std::fprintf(stderr, "key_latency: %s\n", opened.error().what());
     s.shown.store(false);
   }
   injector.join();

@@ -53,9 +53,14 @@ const char* SchedulingName() {
 int Run(const std::string& size, int trials, const std::string& file) {
   // As the program's main block: real-time priority first.
   tk::raiseToRealtimePriority();
-  tk::SdlBackend backend;
-  if (std::string e = bench::CheckSameClock(backend); !e.empty()) {
-    std::fprintf(stderr, "onset_bench: %s\n", e.c_str());
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "onset_bench: %s\n", started.error().what());
+    return 2;
+  }
+  tk::SdlBackend& backend = *started.value();
+  if (tk::Result<void> same = bench::CheckSameClock(backend); !same) {
+    std::fprintf(stderr, "onset_bench: %s\n", same.error().what());
     return 2;
   }
   tk::Application app(backend);
@@ -65,21 +70,22 @@ int Run(const std::string& size, int trials, const std::string& file) {
     std::fprintf(stderr, "onset_bench: another copy holds the single-instance lock\n");
     return 2;
   }
-  int64_t CounterFrequency = 0;
-  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
-    std::fprintf(stderr, "onset_bench: the machine check refused: %s\n", refusal->c_str());
+  tk::Result<int64_t> checked = CheckMachine(backend);
+  if (!checked) {
+    std::fprintf(stderr, "onset_bench: the machine check refused: %s\n", checked.error().what());
     return 2;
   }
+  const int64_t CounterFrequency = checked.value();
   app.Title = "Ampelwache";
   ProgramForms forms = CreateForms(app, CounterFrequency);
   bench::OnsetProbe probe(app, forms.Form1);
 
   bench::DriverResult played;
   std::thread driver([&] { played = bench::PlayTrials(probe.state(), trials); });
-  bool shown = app.Run();
+  tk::Result<void> shown = app.Run();
   driver.join();
   if (!shown) {
-    std::fprintf(stderr, "onset_bench: %s\n", app.lastError().c_str());
+    std::fprintf(stderr, "onset_bench: %s\n", shown.error().what());
     return 2;
   }
   // The average the board ended with tells that the trials were real ones

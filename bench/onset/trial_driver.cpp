@@ -55,11 +55,12 @@ class Player {
 DriverResult PlayTrials(ProgramState& state, int trials) {
   RunAtNormalPriority();
   DriverResult result;
-  KeyInjector keys;
-  if (!keys.ok()) {
-    result.failure = keys.error();
+  tk::Result<std::unique_ptr<KeyInjector>> opened = KeyInjector::open();
+  if (!opened) {
+    result.failure = opened.error().what();
     return result;
   }
+  KeyInjector& keys = *opened.value();
   Player player(state, keys);
   auto stop = [&](const char* why) {
     result.failure = why;

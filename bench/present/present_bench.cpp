@@ -1,6 +1,9 @@
 // The present of the 701 x 385 board on the SDL backend, at whatever depth
-// the screen has: from the call to its return (the X server has the pixels),
-// frames alternating so every present changes every pixel of the area.
+// the screen has: from the call to its return (the pixels have gone to the X
+// server), frames alternating so every present changes every pixel of the
+// area. Through X Present a frame waits for a free pixmap, that is for the
+// display's refresh; that wait is the display's pace, not the present's cost,
+// so each present starts once the display has reported the one before.
 //
 //   present_bench N FILE NAME   N presents, their times appended to FILE as
 //                               the series NAME; prints the path and median
@@ -11,36 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "bench/harness/board_presents.h"
 #include "bench/harness/sample_stats.h"
-#include "toolkit/bitmap.h"
 #include "toolkit/sdl/sdl_backend.h"
 
 namespace {
 
 int Present(int n, const std::string& file, const std::string& name) {
-  tk::SdlBackend backend;
-  if (!backend.started()) {
-    std::fprintf(stderr, "no window: %s\n", backend.startError().c_str());
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "no window: %s\n", started.error().what());
     return 1;
   }
+  tk::SdlBackend& backend = *started.value();
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "no window: %s\n", opened.error().what());
     return 1;
   }
+  // The first few warm the caches and the server's buffers.
+  std::vector<double> ms = bench::TimeBoardPresents(backend, n, 10);
   tk::ScreenInfo s = backend.screen();
-  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
-  a.fill(0x204060);
-  b.fill(0x406080);
-  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
-  std::vector<double> ms;
-  for (int i = 0; i < n + 10; ++i) {
-    while (backend.waitInput(backend.counter())) {
-    }
-    int64_t t0 = backend.counter();
-    backend.present(i % 2 ? a : b, board);
-    // The first few warm the caches and the server's buffers.
-    if (i >= 10) ms.push_back(1000.0 * static_cast<double>(backend.counter() - t0) / backend.counterFrequency());
-  }
   if (!bench::AppendSeries(file, name, ms)) return 1;
   std::printf("%s (%d bits, %s): present 701x385 ms: median %s\n", name.c_str(), s.bitsPerPixel,
               backend.presentPath(), bench::Ms(bench::Median(ms)).c_str());

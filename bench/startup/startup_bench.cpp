@@ -37,30 +37,36 @@ constexpr int64_t kSettleNs = 100 * 1000000;
 
 // The player: waits for the title, types the entry, waits for both fades of
 // the board, then ends the program.
-std::string Drive(const bench::RecordingBackend& rec, int steps) {
-  bench::KeyInjector keys;
-  if (!keys.ok()) return keys.error();
-  std::string failure;
+tk::Result<void> Drive(const bench::RecordingBackend& rec, int steps) {
+  tk::Result<std::unique_ptr<bench::KeyInjector>> opened = bench::KeyInjector::open();
+  if (!opened) return opened.error();
+  bench::KeyInjector& keys = *opened.value();
+  tk::Result<void> driven;
   if (!bench::WaitUntil([&] { return rec.boardPresents(0) >= steps; }, kTitleTimeoutMs))
-    failure = "the title did not fade in";
+    driven = tk::Error("the title did not fade in");
   else if (!bench::TypeEntry(keys))
-    failure = "no keycodes for the entry keys";
+    driven = tk::Error("no keycodes for the entry keys");
   else if (!bench::WaitUntil([&] { return rec.boardPresents(1) >= 2 * steps; }, kFadesTimeoutMs))
-    failure = "the board did not fade in after the entry";
+    driven = tk::Error("the board did not fade in after the entry");
   bench::SleepNs(kSettleNs);
   bench::PressEscape(keys);
-  return failure;
+  return driven;
 }
 
 double TicksToMs(int64_t ticks) { return ticks < 0 ? -1 : static_cast<double>(ticks) / 1e6; }
 
 int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   tk::raiseToRealtimePriority();
-  tk::SdlBackend sdl;
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "startup_bench: %s\n", started.error().what());
+    return 2;
+  }
+  tk::SdlBackend& sdl = *started.value();
   int64_t sdlReady = sdl.counter();
   double sdlMb = bench::ResidentMb();
-  if (std::string e = bench::CheckSameClock(sdl); !e.empty()) {
-    std::fprintf(stderr, "startup_bench: %s\n", e.c_str());
+  if (tk::Result<void> same = bench::CheckSameClock(sdl); !same) {
+    std::fprintf(stderr, "startup_bench: %s\n", same.error().what());
     return 2;
   }
   bench::RecordingBackend backend(sdl);
@@ -71,11 +77,12 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
     std::fprintf(stderr, "startup_bench: another copy holds the single-instance lock\n");
     return 2;
   }
-  int64_t CounterFrequency = 0;
-  if (auto refusal = CheckMachine(backend, CounterFrequency)) {
-    std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", refusal->c_str());
+  tk::Result<int64_t> checked = CheckMachine(backend);
+  if (!checked) {
+    std::fprintf(stderr, "startup_bench: the machine check refused: %s\n", checked.error().what());
     return 2;
   }
+  const int64_t CounterFrequency = checked.value();
   app.Title = "Ampelwache";
   TForm1& Form1 = app.CreateForm<TForm1>(CounterFrequency);
   int64_t boardMade = sdl.counter();
@@ -90,12 +97,12 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
   backend.setBoard(Form1.state);
   int steps = Form1.LumoFade1 ? Form1.LumoFade1->BlendRate() + 1 : 0;
 
-  std::string failure;
-  std::thread driver([&] { failure = Drive(backend, steps); });
-  bool shown = app.Run();
+  tk::Result<void> driven;
+  std::thread driver([&] { driven = Drive(backend, steps); });
+  tk::Result<void> shown = app.Run();
   driver.join();
   if (!shown) {
-    std::fprintf(stderr, "startup_bench: %s\n", app.lastError().c_str());
+    std::fprintf(stderr, "startup_bench: %s\n", shown.error().what());
     return 2;
   }
   rusage usage{};
@@ -124,8 +131,8 @@ int Run(int64_t mainEntered, const std::string& size, const std::string& file) {
                 bench::Ms(shownMs).c_str(), bench::Ms(shownMs - startup).c_str());
   std::printf("  resident MB after: SDL %.1f, board form %.1f, best-list form %.1f, window %.1f, first frame %.1f\n",
               sdlMb, boardMb, listMb, backend.windowResidentMb(), backend.firstFullResidentMb());
-  if (!failure.empty()) {
-    std::fprintf(stderr, "startup_bench: %s: %s\n", size.c_str(), failure.c_str());
+  if (!driven) {
+    std::fprintf(stderr, "startup_bench: %s: %s\n", size.c_str(), driven.error().what());
     return 1;
   }
   if (startup < 0 || f.titleIn < 0 || f.titleOut < 0 || f.boardIn < 0) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/harness/board_presents.h"
 #include "bench/harness/sample_stats.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
@@ -48,24 +49,17 @@ void Print(const char* what, const std::vector<double>& ms) {
 }
 
 int Present(int n) {
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  tk::Win32Backend& backend = *started.value();
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
   }
-  tk::ScreenInfo s = backend.screen();
-  tk::Bitmap a(s.width, s.height), b(s.width, s.height);
-  a.fill(0x204060);
-  b.fill(0x406080);
-  tk::Rect board{(s.width - 701) / 2, (s.height - 385) / 2, (s.width - 701) / 2 + 701, (s.height - 385) / 2 + 385};
-  std::vector<double> ms;
-  for (int i = 0; i < n; ++i) {
-    while (backend.waitInput(backend.counter())) {
-    }
-    int64_t t0 = backend.counter();
-    backend.present(i % 2 ? a : b, board);
-    ms.push_back(Ms(backend, backend.counter() - t0));
-  }
+  std::vector<double> ms = bench::TimeBoardPresents(backend, n, 0);
   Print("present 701x385", ms);
   return 0;
 }
@@ -76,7 +70,12 @@ int Present(int n) {
 // visual, which Wine then puts without converting). GDI tells the two
 // screens apart by nothing, so only this timing shows which one it is.
 int PresentDib(int n) {
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  tk::Win32Backend& backend = *started.value();
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
@@ -135,7 +134,12 @@ class WaitStamps : public tk::Win32Backend {
 
 int Timers(int n) {
   tk::raiseToRealtimePriority();  // as the program runs
-  WaitStamps backend;
+  tk::Result<std::unique_ptr<WaitStamps>> started = tk::Win32Backend::start<WaitStamps>();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  WaitStamps& backend = *started.value();
   tk::Application app(backend);
   app.CreateForm<Blank>();
   tk::Timer timer(app);
@@ -165,7 +169,10 @@ int Timers(int n) {
     start(5 + random() % 36);
   };
   start(20);
-  app.Run();
+  if (tk::Result<void> ran = app.Run(); !ran) {
+    std::fprintf(stderr, "%s\n", ran.error().what());
+    return 1;
+  }
   Print("timer late", late);
   Print("  of it the wait (due to the wait's return)", waitPart);
   Print("  of it the loop (the wait's return to the handler)", loopPart);
@@ -180,7 +187,12 @@ int Timers(int n) {
 // queue in 2 ms of it).
 int TimerParts(int n) {
   tk::raiseToRealtimePriority();
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  tk::Win32Backend& backend = *started.value();
   if (!backend.openWindow("Ampelwache")) return 1;
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
   if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
@@ -226,7 +238,12 @@ int TimerParts(int n) {
 }
 
 int Keys(int n, bool timedWindow) {
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  tk::Win32Backend& backend = *started.value();
   tk::Application app(backend);
   app.CreateForm<Blank>();
   app.setLowLatencyWait(timedWindow);
@@ -245,7 +262,10 @@ int Keys(int n, bool timedWindow) {
   }
   tk::raiseToRealtimePriority();
   std::fprintf(stderr, "ready\n");
-  app.Run();
+  if (tk::Result<void> ran = app.Run(); !ran) {
+    std::fprintf(stderr, "%s\n", ran.error().what());
+    return 1;
+  }
   for (int64_t s : stamps) std::printf("%lld\n", static_cast<long long>(s));
   return 0;
 }
@@ -253,7 +273,12 @@ int Keys(int n, bool timedWindow) {
 // The floor: the backend alone, waiting in its blocking wait (or polling),
 // stamping each Ctrl event as waitInput hands it over.
 int KeysRaw(int n, bool poll) {
-  tk::Win32Backend backend;
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  tk::Win32Backend& backend = *started.value();
   if (!backend.openWindow("Ampelwache")) return 1;
   std::vector<int64_t> stamps;
   std::fprintf(stderr, "ready\n");
@@ -285,7 +310,12 @@ int Startup() {
   LARGE_INTEGER t0;
   QueryPerformanceCounter(&t0);
   tk::raiseToRealtimePriority();
-  FirstFrame backend;
+  tk::Result<std::unique_ptr<FirstFrame>> started = tk::Win32Backend::start<FirstFrame>();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().what());
+    return 1;
+  }
+  FirstFrame& backend = *started.value();
   backend.started = t0.QuadPart;
   RunProgram(backend);
   if (backend.ms < 0) return 1;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "toolkit/bitmap.h"
@@ -69,7 +70,12 @@ int Differences(xcb_connection_t* c, xcb_window_t root, const tk::Bitmap& expect
 }  // namespace
 
 int main() {
-  tk::SdlBackend backend;
+  tk::Result<std::unique_ptr<tk::SdlBackend>> started = tk::SdlBackend::start();
+  if (!started) {
+    std::fprintf(stderr, "no SDL: %s\n", started.error().what());
+    return 2;
+  }
+  tk::SdlBackend& backend = *started.value();
   if (tk::Result<void> opened = backend.openWindow("present check"); !opened) {
     std::fprintf(stderr, "no window: %s\n", opened.error().what());
     return 2;

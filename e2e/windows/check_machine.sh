@@ -8,89 +8,18 @@
 #
 # usage: check_machine.sh ampelwache-check.exe
 . "$(dirname "$0")/../lib.sh"
-program="$1"
-[ -f "$program" ] || e2e_fail "no program at $program"
-e2e_init
-cp "$program" "$E2E_TMP/app/ampelwache-check.exe"
-E2E_PROGRAM="$E2E_TMP/app/ampelwache-check.exe"
-E2E_WINE_PREFIX="${E2E_WINEPREFIX:-$(cd "$(dirname "$program")" && pwd)/wine-prefix}"
-wine_run=(bash "$(dirname "$0")/../../cmake/wine-run.sh" "$E2E_WINE_PREFIX" "$E2E_PROGRAM")
-out="$E2E_TMP/check.out"
-err="$E2E_TMP/check.err"
+. "$(dirname "$0")/../check_lib.sh"
+ck_setup "$1"
 
 e2e_start_xvfb 1024x768x24
-run_check() {
-  RC=0
-  timeout 60 "${wine_run[@]}" "$@" >"$out" 2>"$err" || RC=$?
-}
-
-run_check --help
-[ "$RC" = 0 ] || e2e_fail "--help: exit code $RC"
-grep -q '^Aufruf: ampelwache-check \[--trials N\]' "$out" || e2e_fail "--help: no usage line: $(cat "$out")"
-for bad in "--trials 0" "--bogus"; do
-  # shellcheck disable=SC2086
-  run_check $bad
-  [ "$RC" = 2 ] || e2e_fail "'$bad': exit code $RC, not 2"
-  grep -q '^Aufruf: ampelwache-check \[--trials N\]' "$err" || e2e_fail "'$bad': no usage line: $(cat "$err")"
-done
+ck_usage_answers "--trials 0" "--bogus"
 
 # The real thing.
-"${wine_run[@]}" --trials 20 >"$out" 2>"$err" &
-pid="$!"
-E2E_PIDS+=("$pid")
-id="$(e2e_find_window Ampelwache-Check 20)" || e2e_fail "no window of the check: $(cat "$err")"
-[ "$(e2e_geometry "$id")" = "1024x768+0+0" ] || e2e_fail "the window is not full screen: $(e2e_geometry "$id")"
-e2e_wait_exit "$pid" 90 || e2e_fail "--trials 20 did not end within 90 s"
-RC="$E2E_RC"
-tr -d '\r' <"$out" >"$out.lf"
-cat "$out.lf"
-[ "$RC" = 0 ] || [ "$RC" = 1 ] || e2e_fail "exit code $RC: $(cat "$err")"
-grep -q '^Bildschirm 1024 x 768 x [0-9]*, Darstellung GDI (SetDIBitsToDevice), Priorität ' "$out.lf" ||
+ck_judge_run 20
+grep -q '^Bildschirm 1024 x 768 x [0-9]*, Darstellung GDI (SetDIBitsToDevice), Priorität ' "$CK_OUT" ||
   e2e_fail "no line of the screen, its present and the priority"
-over=()
-for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler-Auflösung|0.001"; do
-  label="${row%|*}"
-  bound="${row#*|}"
-  line="$(grep -F -- "$label " "$out.lf")" || e2e_fail "no row '$label'"
-  [ "$(grep -cF -- "$label " "$out.lf")" = 1 ] || e2e_fail "more than one row '$label'"
-  figures="${line#"$label"}"
-  [[ "$figures" =~ ^\ +[0-9]+\.[0-9]+\ +[0-9]+\.[0-9]+\ +[0-9]+\.[0-9]+$ ]] ||
-    e2e_fail "row '$label' is not three figures: '$figures'"
-  read -r median p90 p99 <<<"$figures"
-  awk -v a="$median" -v b="$p90" -v c="$p99" 'BEGIN { exit !(a <= b && b <= c) }' ||
-    e2e_fail "row '$label': median, p90, p99 out of order: $figures"
-  if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
-done
-last="$(grep '^Ergebnis: ' "$out.lf")" || e2e_fail "no verdict line"
-# Twenty trials are fewer than a p99 needs: the verdict is provisional.
-case "$last" in
-  "Ergebnis: vorläufig geeignet"*) verdict=0 ;;
-  "Ergebnis: vorläufig nicht geeignet ("*")") verdict=1 ;;
-  *) e2e_fail "the line is no provisional verdict: '$last'" ;;
-esac
-# A "nicht geeignet" ends in one line naming what to change.
-closing="$(tail -n 1 "$out.lf")"
-if [ "$verdict" = 1 ]; then
-  [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
-else
-  [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
-fi
-[ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
-for label in "${over[@]}"; do
-  [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
-  grep -qF -- "$label: p99" <<<"$last" || e2e_fail "'$label' is over its bound, but not named: '$last'"
-done
-[ "$(ls -A "$E2E_TMP/app")" = "ampelwache-check.exe" ] || e2e_fail "files beside the check: $(ls -A "$E2E_TMP/app")"
+ck_alone
 
-# Escape during a run: not every trial done, so no verdict.
-"${wine_run[@]}" --trials 2000 >"$out" 2>"$err" &
-pid="$!"
-E2E_PIDS+=("$pid")
-id="$(e2e_find_window Ampelwache-Check 20)" || e2e_fail "no window of the check: $(cat "$err")"
-sleep 1
-e2e_xdotool key Escape
-e2e_wait_exit "$pid" 20 || e2e_fail "Escape did not end the check"
-[ "$E2E_RC" = 2 ] || e2e_fail "after Escape: exit code $E2E_RC, not 2"
-grep -q "abgebrochen, bevor alle Versuche gemacht waren; kein Ergebnis" "$err" || e2e_fail "after Escape: unclear message: $(cat "$err")"
-! grep -q "^Ergebnis" "$out" || e2e_fail "a verdict after Escape: $(cat "$out")"
+ck_start_long
+ck_escape_ends
 echo "PASS ampelwache-check.exe"

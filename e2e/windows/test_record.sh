@@ -44,30 +44,5 @@ box_of 2 --record 'Z:\no\such\folder\r.csv'
 [[ "$BOX" == *'Z:\no\such\folder\r.csv'* ]] || e2e_fail "a record that cannot be written: the box says: $BOX"
 
 record="$E2E_TMP/Prüfung ä.csv"
-e2e_launch --record "Z:${record//\//\\}"
-e2e_find_window Ampelwache 20 >/dev/null || e2e_fail "no window named Ampelwache (stderr: $(cat "$E2E_TMP/program.err"))"
-bl_enter KL,UE 12345
-bl_wait_ready
-
-shown=()
-averages=()
-for trial in 1 2 3; do
-  bl_trial "$trial" play
-  case "$BL_OUTCOME" in
-    passed) shown+=("- - -") ;;
-    *) shown+=("$BL_OUTCOME") ;;
-  esac
-  averages+=("$BL_LABEL2")
-done
-
-# A fourth trial is armed and waits for its lamps when the program dies.
-bl_pedal down left
-bl_pedal down right
-sleep 0.05
-kill -KILL "$E2E_PID"
-e2e_wait_exit "$E2E_PID" 5
-
-[ -f "$record" ] || e2e_fail "no record file at the path with umlauts: $(ls "$E2E_TMP")"
-python3 "$(dirname "$0")/../tools/record_check.py" "$record" KL,UE "${shown[@]}" "${averages[@]}" ||
-  e2e_fail "the record does not match the screen"
-echo "PASS: record of ${shown[*]} matches the screen (Windows)"
+bl_record_killed "$record" "Z:${record//\//\\}"
+echo "PASS: record of ${BL_SHOWN[*]} matches the screen (Windows)"

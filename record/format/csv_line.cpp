@@ -22,7 +22,7 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return line;
 }
 
-bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::string& error) {
+tk::Result<void> SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
   // The strings of `fields` are reused from line to line, so a long file is
   // read without an allocation a field.
   size_t count = 0;
@@ -35,8 +35,7 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::
       const size_t opened = i++;
       for (;;) {
         if (i >= line.size()) {
-          error = "Anführungszeichen ab Spalte " + std::to_string(opened + 1) + " nicht geschlossen";
-          return false;
+          return tk::Error("Anführungszeichen ab Spalte " + std::to_string(opened + 1) + " nicht geschlossen");
         }
         if (line[i] == '"') {
           if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -50,16 +49,14 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::
         field += line[i++];
       }
       if (i < line.size() && line[i] != ',') {
-        error = "Zeichen nach schließendem Anführungszeichen in Spalte " + std::to_string(i + 1);
-        return false;
+        return tk::Error("Zeichen nach schließendem Anführungszeichen in Spalte " + std::to_string(i + 1));
       }
     } else {
       const size_t start = i;
       while (i < line.size() && line[i] != ',') {
         if (line[i] == '"' || line[i] == '\r') {
-          error = std::string(line[i] == '"' ? "Anführungszeichen" : "Wagenrücklauf") +
-                  " in einem Feld ohne Anführungszeichen, Spalte " + std::to_string(i + 1);
-          return false;
+          return tk::Error(std::string(line[i] == '"' ? "Anführungszeichen" : "Wagenrücklauf") +
+                           " in einem Feld ohne Anführungszeichen, Spalte " + std::to_string(i + 1));
         }
         ++i;
       }
@@ -67,7 +64,7 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields, std::
     }
     if (i >= line.size()) {
       fields.resize(count);
-      return true;
+      return {};
     }
     ++i;  // the comma
   }

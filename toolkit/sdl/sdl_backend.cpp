@@ -28,7 +28,7 @@ bool DriverChosenBySdl() {
 
 }  // namespace
 
-SdlSession::SdlSession() {
+Result<SdlSession> SdlSession::start() {
   // Where the window surface is used, it must not go through OpenGL: that
   // path takes milliseconds an update (see sdl_present.h).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -38,19 +38,30 @@ SdlSession::SdlSession() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The start-up checks ask for the screen before any window exists, so
   // video starts here.
-  ok_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!ok_) {
-    error_ = SDL_GetError();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    std::string display = NamedDisplay();
-    if (asked && std::string_view(asked) == "x11" && !display.empty())
-      error_ += "; der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen";
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return SdlSession();
+  std::string why = SDL_GetError();
+  SDL_Quit();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string display = NamedDisplay();
+  if (asked && std::string_view(asked) == "x11" && !display.empty())
+    why += "; der X-Bildschirm \"" + display + "\" aus DISPLAY lässt sich nicht öffnen";
+  return Error(why);
 }
 
-SdlSession::~SdlSession() { SDL_Quit(); }
+SdlSession::~SdlSession() {
+  if (owns_) SDL_Quit();
+}
 
-SdlBackend::SdlBackend(PresentPath path) : path_(path) {
+Result<std::unique_ptr<SdlBackend>> SdlBackend::start(PresentPath path) {
+  Result<SdlSession> session = SdlSession::start();
+  if (!session) return session.error();
+  struct Started : SdlBackend {
+    Started(SdlSession s, PresentPath p) : SdlBackend(std::move(s), p) {}
+  };
+  return std::unique_ptr<SdlBackend>(std::make_unique<Started>(std::move(session).value(), path));
+}
+
+SdlBackend::SdlBackend(SdlSession session, PresentPath path) : session_(std::move(session)), path_(path) {
   // Before any window: taking over SDL's event filter drops what is queued.
   keys_.listenToServer();
 }
@@ -67,7 +78,7 @@ int64_t SdlBackend::counterFrequency() { return static_cast<int64_t>(SDL_GetPerf
 
 ScreenInfo SdlBackend::screen() {
   SDL_DisplayMode mode{};
-  if (!session_.ok() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
   int depth = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
   // A format SDL has no name for (a 30-bit screen): the X server knows.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -79,7 +90,6 @@ VersionInfo SdlBackend::version() { return RunningVersion(); }
 
 Result<void> SdlBackend::openWindow(std::string_view title) {
   if (window_) return {};
-  if (!session_.ok()) return Error("kein Bildschirm lässt sich öffnen (SDL: " + session_.error() + ")");
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string name = driver ? driver : "";
   // SDL falls back to these quietly when there is no X server.
@@ -107,12 +117,12 @@ Result<void> SdlBackend::openWindow(std::string_view title) {
   if (!windowOwner_) return Error(std::string("das Fenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")");
   AskFullScreen(windowOwner_.get());
   SDL_ShowWindow(windowOwner_.get());
-  std::string error;
-  presenter_ = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_, error);
-  if (!presenter_) {
+  Result<std::unique_ptr<Presenter>> presenter = MakePresenter(windowOwner_.get(), mode.w, mode.h, path_);
+  if (!presenter) {
     windowOwner_.reset();
-    return Error(error);
+    return presenter.error();
   }
+  presenter_ = std::move(presenter).value();
   window_ = windowOwner_.get();
   watchDisplay();
   SDL_ShowCursor(SDL_DISABLE);
@@ -189,12 +199,14 @@ void SdlBackend::messageBox(std::string_view text) {
       SdlBackend& backend;
       ~FocusBack() { backend.takeKeyboardBack(); }
     } focusBack{*this};
-    SdlMessageBox box(text_, title, text, window_);
-    if (!box.shown()) {
+    Result<std::unique_ptr<SdlMessageBox>> opened = SdlMessageBox::open(text_, title, text, window_);
+    if (!opened) {
+      // SDL's own box shows the text all the same, if not in the program's look.
       std::string utf8 = cp1252ToUtf8(text);
       if (SDL_ShowSimpleMessageBox(0, title.c_str(), utf8.c_str(), window_) != 0) WriteErrorLine(utf8);
       return;
     }
+    SdlMessageBox& box = *opened.value();
     // Modal: the keys are the box's; the board below still gets its window
     // events (it repaints where it was uncovered). Polled, not waited on:
     // SDL 2.26 wakes a wait by an event sent to a window over a second X

@@ -15,9 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/backend.h"
 #include "toolkit/process.h"
@@ -32,21 +34,21 @@ namespace tk {
 // down last of all.
 class SdlSession {
  public:
-  SdlSession();
+  // SDL's video started, or SDL's reason why not.
+  static Result<SdlSession> start();
   ~SdlSession();
-  SdlSession(const SdlSession&) = delete;
-  SdlSession& operator=(const SdlSession&) = delete;
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
+  SdlSession(SdlSession&& other) noexcept : owns_(std::exchange(other.owns_, false)) {}
+  SdlSession& operator=(SdlSession&&) = delete;
 
  private:
-  bool ok_ = false;
-  std::string error_;
+  SdlSession() = default;
+  bool owns_ = true;  // this one ends SDL
 };
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(PresentPath path = PresentPath::Automatic);
+  // The backend on SDL's started video, or why SDL could not start.
+  static Result<std::unique_ptr<SdlBackend>> start(PresentPath path = PresentPath::Automatic);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -99,10 +101,6 @@ class SdlBackend : public Backend {
                 Layout layout) override;
   Point textExtent(const Font& font, std::string_view text) override;
 
-  // Whether SDL's video started; without it there is no screen to check.
-  bool started() const { return session_.ok(); }
-  const std::string& startError() const { return session_.error(); }
-
   // For harnesses: how the frame goes to the screen ("" before openWindow).
   const char* presentPath() const { return presenter_ ? presenter_->name() : ""; }
   // For the machine check: why the frames' times are not the display's
@@ -110,6 +108,10 @@ class SdlBackend : public Backend {
   std::string untied() const { return presenter_ ? presenter_->untied() : "kein Fenster"; }
   // For harnesses: the display's reports so far (nothing without Present).
   const FrameLedger* frameReports() const { return presenter_ ? presenter_->ledger() : nullptr; }
+
+ protected:
+  // Only start() makes one: without SDL's video there is no backend.
+  SdlBackend(SdlSession session, PresentPath path);
 
  private:
   struct WindowCloser {

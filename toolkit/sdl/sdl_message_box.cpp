@@ -49,8 +49,8 @@ bool AnswersBox(SDL_Scancode key) {
 
 }  // namespace
 
-SdlMessageBox::SdlMessageBox(SdlTextRenderer& renderer, const std::string& title, std::string_view text,
-                             SDL_Window* owner) {
+Result<std::unique_ptr<SdlMessageBox>> SdlMessageBox::open(SdlTextRenderer& renderer, const std::string& title,
+                                                           std::string_view text, SDL_Window* owner) {
   Font font = BoxFont();
   int textWidth = 0;
   int lineHeight = std::max(renderer.textExtent(font, "Ag").y, font.pixelSize());
@@ -65,25 +65,24 @@ SdlMessageBox::SdlMessageBox(SdlTextRenderer& renderer, const std::string& title
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
   // Over the board, which is itself kept on top.
   if (owner) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                                 width, height, flags));
-  if (!window_) {
-    error_ = std::string("das Meldungsfenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")";
-    return;
-  }
-  if (owner) SDL_SetWindowModalFor(window_.get(), owner);
-  SDL_ShowWindow(window_.get());
-  frame_.setSize(width, height);
-  button_ = Bounds((width - kButtonWidth) / 2, height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2,
-                   kButtonWidth, kButtonHeight);
-  paint(renderer, text, lineHeight);
-  presenter_ = MakePresenter(window_.get(), width, height, PresentPath::WindowSurface, error_);
-  if (!presenter_) {
-    window_.reset();
-    return;
-  }
-  presenter_->present(frame_, Rect{0, 0, width, height});
-  SDL_RaiseWindow(window_.get());
+  struct Opened : SdlMessageBox {};
+  std::unique_ptr<SdlMessageBox> box = std::make_unique<Opened>();
+  box->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height, flags));
+  if (!box->window_) return Error(std::string("das Meldungsfenster lässt sich nicht öffnen (SDL: ") + SDL_GetError() + ")");
+  if (owner) SDL_SetWindowModalFor(box->window_.get(), owner);
+  SDL_ShowWindow(box->window_.get());
+  box->frame_.setSize(width, height);
+  box->button_ = Bounds((width - kButtonWidth) / 2, height - kFooterHeight + (kFooterHeight - kButtonHeight) / 2,
+                        kButtonWidth, kButtonHeight);
+  box->paint(renderer, text, lineHeight);
+  Result<std::unique_ptr<Presenter>> presenter =
+      MakePresenter(box->window_.get(), width, height, PresentPath::WindowSurface);
+  if (!presenter) return presenter.error();
+  box->presenter_ = std::move(presenter).value();
+  box->presenter_->present(box->frame_, Rect{0, 0, width, height});
+  SDL_RaiseWindow(box->window_.get());
+  return box;
 }
 
 SdlMessageBox::~SdlMessageBox() {

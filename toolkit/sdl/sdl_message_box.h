@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/result/result.h"
 #include "toolkit/sdl/sdl_present.h"
 #include "toolkit/sdl/sdl_text.h"
 
@@ -21,17 +22,14 @@ namespace tk {
 
 class SdlMessageBox {
  public:
-  // Opens the box, centred on the primary screen; owner (may be null) is the
-  // window it stays above. title is UTF-8, text Windows-1252 (lines split at
-  // line feeds).
-  SdlMessageBox(SdlTextRenderer& renderer, const std::string& title, std::string_view text, SDL_Window* owner);
+  // Opens the box, centred on the primary screen, or says why it cannot be
+  // shown; owner (may be null) is the window it stays above. title is UTF-8,
+  // text Windows-1252 (lines split at line feeds).
+  static Result<std::unique_ptr<SdlMessageBox>> open(SdlTextRenderer& renderer, const std::string& title,
+                                                     std::string_view text, SDL_Window* owner);
   ~SdlMessageBox();
   SdlMessageBox(const SdlMessageBox&) = delete;
   SdlMessageBox& operator=(const SdlMessageBox&) = delete;
-
-  // Whether the box could be shown (else error says why).
-  bool shown() const { return presenter_ != nullptr; }
-  const std::string& error() const { return error_; }
 
   // Takes an event while the box is up: every key is the box's (it is modal).
   // Returns whether the event was the box's own.
@@ -40,6 +38,9 @@ class SdlMessageBox {
   // pressed in the box, a click on the button, or the window closed.
   bool answered() const { return answered_; }
   SDL_Window* window() const { return window_.get(); }
+
+ protected:
+  SdlMessageBox() = default;  // open() makes one
 
  private:
   struct WindowCloser {
@@ -54,7 +55,6 @@ class SdlMessageBox {
   SDL_Scancode armed_ = SDL_SCANCODE_UNKNOWN;  // the answering key pressed in the box
   bool clicked_ = false;
   bool answered_ = false;
-  std::string error_;
 };
 
 }  // namespace tk

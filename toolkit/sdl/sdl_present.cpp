@@ -87,23 +87,22 @@ class XImagePresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, PresentPath path,
-                                         std::string& error) {
+Result<std::unique_ptr<Presenter>> MakePresenter(SDL_Window* window, int width, int height, PresentPath path) {
   std::string untied = "nur das Fenster, ohne Zeit des Bildwechsels";
   if (path == PresentPath::Automatic) {
-    std::string why;
-    if (auto present = MakeXPresentPresenter(window, width, height, why)) return present;
+    Result<std::unique_ptr<Presenter>> present = MakeXPresentPresenter(window, width, height);
+    if (present) return std::move(present).value();
     // No Present to be had: the frame goes straight to the window, unsynced.
-    untied = "kein X Present: " + why;
+    untied = std::string("kein X Present: ") + present.error().what();
   }
   std::unique_ptr<Presenter> presenter;
   if (SDL_GetWindowSurface(window)) {
     presenter = std::make_unique<SurfacePresenter>(window);
   } else {
-    error = std::string("das Fenster hat keine Zeichenfläche (SDL: ") + SDL_GetError() + ")";
+    // SDL's reason, read before the image presenter makes calls of its own.
+    Error noSurface(std::string("das Fenster hat keine Zeichenfläche (SDL: ") + SDL_GetError() + ")");
     auto image = std::make_unique<XImagePresenter>(window, width, height);
-    if (!image->ok()) return nullptr;
-    error.clear();
+    if (!image->ok()) return noSurface;
     presenter = std::move(image);
   }
   presenter->setUntied(untied);

@@ -3,14 +3,16 @@
 //
 // - XPresentPresenter (x_present.h): every frame through X Present at the
 //   next vertical blank, with the display's own time of it. The way wherever
-//   the server has the extension and the window's visual is 24-bit.
+//   the server has the extension and the window's visual is true colour of
+//   24 or 30 bits.
 // - SurfacePresenter: the window surface with SDL's framebuffer acceleration
 //   off, where Present is missing. An update reaches the X server in a
 //   fraction of a millisecond, at no particular phase of the display's
 //   refresh: its time is the one after the write (unsynced).
-// - XImagePresenter: where SDL can make no window surface because it knows no
-//   format for the screen's visual (30 bits, 10 a channel), the frame goes to
-//   the X window as an image in that visual's own format (unsynced too).
+// - XImagePresenter: where Present is missing and SDL can make no window
+//   surface because it knows no format for the screen's visual (30 bits, 10
+//   a channel), the frame goes to the X window as an image in that visual's
+//   own format (unsynced too).
 //
 // No frame's time rests on a swap call returning after the flip: with Mesa's
 // DRI3 path it only queues the swap.
@@ -24,6 +26,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/frame_timing.h"
+#include "toolkit/result/result.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -66,9 +69,8 @@ class Presenter {
 // for certain (harnesses that compare, windows that need no timing).
 enum class PresentPath { Automatic, WindowSurface };
 
-// The presenter for a shown window of the given size; nothing (and error set)
-// when no way works.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, int width, int height, PresentPath path,
-                                         std::string& error);
+// The presenter for a shown window of the given size; the error says why
+// there is none when no way works.
+Result<std::unique_ptr<Presenter>> MakePresenter(SDL_Window* window, int width, int height, PresentPath path);
 
 }  // namespace tk

@@ -17,6 +17,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/sdl/clock_map.h"
 #include "toolkit/sdl/pixmap_upload.h"
+#include "toolkit/sdl/present_format.h"
 #include "toolkit/sdl/sdl_surface.h"
 
 namespace tk {
@@ -89,62 +90,40 @@ class XPresentPresenter : public Presenter {
     xcb_flush(conn_.get());
   }
 
-  bool open(SDL_Window* w, std::string& why) {
+  Result<void> open(SDL_Window* w) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) {
-      why = "kein X-Fenster";
-      return false;
-    }
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return Error("kein X-Fenster");
     window_ = static_cast<xcb_window_t>(info.info.x11.window);
     int screenNumber = 0;
     conn_.reset(xcb_connect(DisplayString(info.info.x11.display), &screenNumber));
-    if (!conn_ || xcb_connection_has_error(conn_.get())) {
-      why = "keine zweite Verbindung zum X-Server";
-      return false;
-    }
+    if (!conn_ || xcb_connection_has_error(conn_.get())) return Error("keine zweite Verbindung zum X-Server");
     xcb_connection_t* c = conn_.get();
     // The display's times go onto the counter in nanoseconds (clock_map.h).
-    if (SDL_GetPerformanceFrequency() != 1000000000u) {
-      why = "der Zähler zählt nicht in Nanosekunden";
-      return false;
-    }
+    if (SDL_GetPerformanceFrequency() != 1000000000u) return Error("der Zähler zählt nicht in Nanosekunden");
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
-    if (!ext || !ext->present) {
-      why = "der X-Server hat die Present-Erweiterung nicht";
-      return false;
-    }
+    if (!ext || !ext->present) return Error("der X-Server hat die Present-Erweiterung nicht");
     Reply<xcb_present_query_version_reply_t> version(
         xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 2), nullptr));
-    if (!version) {
-      why = "die Present-Erweiterung antwortet nicht";
-      return false;
-    }
+    if (!version) return Error("die Present-Erweiterung antwortet nicht");
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
-    if (!attributes || !geometry) {
-      why = "das Fenster ist nicht lesbar";
-      return false;
-    }
+    if (!attributes || !geometry) return Error("das Fenster ist nicht lesbar");
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
     depth_ = geometry->depth;
-    // The frames are written as 8 bits a channel in 32-bit pixels; a 30-bit
-    // screen keeps its own path. SDL may pick a DirectColor visual: it gives
-    // it a colormap of straight ramps, so its pixels read as true colour.
-    bool trueColour =
-        visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
-    if (!trueColour || depth_ != 24 || BitsPerPixelFor(setup, depth_) != 32) {
-      why = "das Fenster hat Farbtiefe " + std::to_string(depth_) + ", Present wird hier nur bei 24 Bit genutzt";
-      return false;
-    }
-    layout_ = PixelLayout{4,
-                          visual->red_mask,
-                          visual->green_mask,
-                          visual->blue_mask,
-                          0,
-                          setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST};
+    WindowVisual described{visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                      visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR),
+                           depth_,
+                           BitsPerPixelFor(setup, depth_),
+                           visual ? visual->red_mask : 0,
+                           visual ? visual->green_mask : 0,
+                           visual ? visual->blue_mask : 0,
+                           setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST};
+    Result<PixelLayout> layout = PresentLayoutFor(described);
+    if (!layout) return layout.error();
+    layout_ = layout.value();
     root_ = geometry->root;
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s), --screenNumber)
       if (s.data->root == root_) break;
@@ -168,10 +147,8 @@ class XPresentPresenter : public Presenter {
     special_ = xcb_register_for_special_xge(c, &xcb_present_id, eventId, nullptr);
     xcb_void_cookie_t selected = xcb_present_select_input_checked(
         c, eventId, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
-    if (Reply<xcb_generic_error_t> error{xcb_request_check(c, selected)}) {
-      why = "die Present-Ereignisse des Fensters sind nicht wählbar";
-      return false;
-    }
+    if (Reply<xcb_generic_error_t> error{xcb_request_check(c, selected)})
+      return Error("die Present-Ereignisse des Fensters sind nicht wählbar");
     // The program paints the frame in bands of about half a megabyte, each put
     // into the pixmap as it comes: no screen-sized copy on this side.
     bandRows_ = std::clamp(kBandBytes / (width_ * 3), 16, std::max(height_, 16));
@@ -194,7 +171,7 @@ class XPresentPresenter : public Presenter {
     }
     compositorOwned_ = compositorRunning();
     compositorAskedAt_ = static_cast<int64_t>(SDL_GetPerformanceCounter());
-    return true;
+    return {};
   }
 
   // A whole frame goes the way of the bands, a band's rows at a time.
@@ -441,10 +418,10 @@ class XPresentPresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeXPresentPresenter(SDL_Window* window, int width, int height, std::string& why) {
+Result<std::unique_ptr<Presenter>> MakeXPresentPresenter(SDL_Window* window, int width, int height) {
   auto presenter = std::make_unique<XPresentPresenter>(width, height);
-  if (!presenter->open(window, why)) return nullptr;
-  return presenter;
+  if (Result<void> opened = presenter->open(window); !opened) return opened.error();
+  return std::unique_ptr<Presenter>(std::move(presenter));
 }
 
 }  // namespace tk

@@ -23,16 +23,15 @@
 #include <SDL.h>
 
 #include <memory>
-#include <string>
-
+#include "toolkit/result/result.h"
 #include "toolkit/sdl/sdl_present.h"
 
 namespace tk {
 
-// The Present presenter for SDL's shown window; nothing, with why set (in
-// German, for the machine check's line), where
-// the server has no Present extension or the window's visual is not one the
-// presenter writes (24-bit true colour).
-std::unique_ptr<Presenter> MakeXPresentPresenter(SDL_Window* window, int width, int height, std::string& why);
+// The Present presenter for SDL's shown window; the error says why not (in
+// German, for the machine check's line) where the server has no Present
+// extension or the window's visual is not one the presenter writes (true
+// colour of 24 or 30 bits, see present_format.h).
+Result<std::unique_ptr<Presenter>> MakeXPresentPresenter(SDL_Window* window, int width, int height);
 
 }  // namespace tk

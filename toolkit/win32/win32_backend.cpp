@@ -68,7 +68,6 @@ Win32Backend::Win32Backend() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   highResolutionTimer_ = timer_ != nullptr;
   if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-  if (!text_.ready()) startError_ = "GDI gibt keinen Gerätekontext für Text";
 }
 
 Win32Backend::~Win32Backend() {

@@ -30,15 +30,19 @@ namespace tk {
 
 class Win32Backend : public Backend {
  public:
-  Win32Backend();
+  // The backend (B: it or a harness's subclass of it) with what the program
+  // needs before its window, the device context of the text; or why that
+  // could not be had.
+  template <typename B = Win32Backend>
+  static Result<std::unique_ptr<B>> start() {
+    struct Started final : B {};
+    std::unique_ptr<B> backend = std::make_unique<Started>();
+    if (!backend->text_.ready()) return Error("GDI gibt keinen Gerätekontext für Text");
+    return backend;
+  }
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
-
-  // Whether what the program needs before its window could be had (the
-  // device context of the text); startError says what failed.
-  bool started() const { return text_.ready(); }
-  const std::string& startError() const { return startError_; }
 
   // QueryPerformanceCounter and QueryPerformanceFrequency.
   int64_t counter() override;
@@ -98,6 +102,10 @@ class Win32Backend : public Backend {
   bool tenBitDib() const { return tenBitDib_; }
   void setTenBitDib(bool on);
 
+ protected:
+  // Only start() makes one, so none is used without its device context.
+  Win32Backend();
+
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -116,7 +124,6 @@ class Win32Backend : public Backend {
   HWND window_ = nullptr;
   bool cursorShown_ = true;
   bool quitSeen_ = false;
-  std::string startError_;
   std::deque<InputEvent> events_;
   SeenKeys seenKeys_;  // a key-up of a key the window never saw go down is dropped
   GdiTextRenderer text_;

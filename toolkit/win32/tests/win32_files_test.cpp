@@ -223,8 +223,9 @@ TEST(ExecutablePathChild, FindsTheProfileBesideIt) {
   wchar_t expected[MAX_PATH * 4];
   DWORD n = GetEnvironmentVariableW(L"AW_EXE_FOLDER", expected, MAX_PATH * 4);
   if (n == 0 || n >= MAX_PATH * 4) GTEST_SKIP() << "only as the child of the next test";
-  tk::Win32Backend backend;
-  const tk::Result<std::string> path = backend.executablePath();
+  tk::Result<std::unique_ptr<tk::Win32Backend>> backend = tk::Win32Backend::start();
+  ASSERT_TRUE(backend) << backend.error().what();
+  const tk::Result<std::string> path = backend.value()->executablePath();
   ASSERT_TRUE(path) << path.error().what();
   const std::string folder = tk::ExtractFilePath(path.value());
   EXPECT_EQ(folder, tk::WideToUtf8(std::wstring_view(expected, n)));

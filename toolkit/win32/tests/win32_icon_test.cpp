@@ -43,7 +43,8 @@ IconRead Read(HICON icon) {
 
 TEST(WindowIcon, LargeAndSmallComeFromTheNearestSizes) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   EXPECT_EQ(SendMessageW(w.backend.window(), WM_GETICON, ICON_BIG, 0), 0) << "an icon before one was given";
   w.backend.setWindowIcon(
       {Square(16, 0xFFFF0000), Square(32, 0xFF00FF00), Square(48, 0xFF0000FF), Square(256, 0xFFFFFFFF)});

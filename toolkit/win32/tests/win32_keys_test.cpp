@@ -227,7 +227,10 @@ TEST(KeyState, OnlyKeyUpsOfTypingKeysNeedIt) {
 
 class WindowKeys : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(window.open()) << window.error; }
+  void SetUp() override {
+    const tk::Result<void> opened = window.open();
+    ASSERT_TRUE(opened) << opened.error().what();
+  }
   win32_test::OpenWindow window;
 };
 

@@ -59,7 +59,8 @@ int Differences(const std::vector<uint32_t>& seen, const tk::Bitmap& expected, t
 // change of layout the repaint from what was presented.
 TEST(Present, TheWholeFrameArrivesPixelForPixelInEitherLayout) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   tk::ScreenInfo s = w.backend.screen();
   tk::Rect all{0, 0, s.width, s.height};
   tk::Bitmap frame = Pattern(s.width, s.height);
@@ -78,7 +79,8 @@ TEST(Present, TheWholeFrameArrivesPixelForPixelInEitherLayout) {
 
 TEST(Present, OnlyTheAreaChangesAndARepaintShowsTheLastFrame) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   tk::ScreenInfo s = w.backend.screen();
   tk::Rect all{0, 0, s.width, s.height};
   tk::Bitmap first = Pattern(s.width, s.height);
@@ -115,7 +117,8 @@ namespace {
 // is printed: under Wine it reports no composition times.
 TEST(Present, EachFrameGetsATimeOfItsOwnKind) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   std::printf("DWM: %s; frame times %s\n", w.backend.dwmProbe().c_str(),
               w.backend.dwmTimes() ? "composed" : "unsynced");
   EXPECT_FALSE(w.backend.dwmProbe().empty());

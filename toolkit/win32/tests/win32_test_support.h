@@ -2,6 +2,7 @@
 // through the system's input queue, and the events that come of them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,15 +22,19 @@ inline void SendKey(int vk, bool down) {
   SendInput(1, &in, sizeof in);
 }
 
-struct OpenWindow {
-  tk::Win32Backend backend;
-  std::string error;
+// The backend started; a test where it cannot start fails with the reason.
+inline std::unique_ptr<tk::Win32Backend> StartedBackend() {
+  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+  if (!started) throw started.error();
+  return std::move(started).value();
+}
 
-  bool open() {
-    if (tk::Result<void> opened = backend.openWindow("Win32 test"); !opened) {
-      error = opened.error().what();
-      return false;
-    }
+struct OpenWindow {
+  std::unique_ptr<tk::Win32Backend> owned = StartedBackend();
+  tk::Win32Backend& backend = *owned;
+
+  tk::Result<void> open() {
+    if (tk::Result<void> opened = backend.openWindow("Win32 test"); !opened) return opened;
     // Take what the opening itself queued (activation, focus, paint), until
     // the window has the keyboard (on a display just started that can take
     // a moment), for at most two seconds.
@@ -38,8 +43,8 @@ struct OpenWindow {
       while (backend.waitInput(backend.counter() + backend.counterFrequency() / 100)) {
       }
     } while (GetForegroundWindow() != backend.window() && backend.counter() < until);
-    if (GetForegroundWindow() != backend.window()) error = "the window did not get the keyboard";
-    return error.empty();
+    if (GetForegroundWindow() != backend.window()) return tk::Error("the window did not get the keyboard");
+    return {};
   }
   // The next event within two seconds.
   std::optional<tk::InputEvent> nextEvent() {

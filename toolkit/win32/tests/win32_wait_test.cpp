@@ -14,7 +14,8 @@ class Deadlines : public ::testing::TestWithParam<double> {};
 // Across the blocking part and the polled last 2 ms.
 TEST_P(Deadlines, AWaitWithoutInputReturnsNoEarlierThanItsDeadline) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   for (int round = 0; round < 5; ++round) {
     int64_t deadline = w.backend.counter() + static_cast<int64_t>(GetParam() * w.backend.counterFrequency() / 1000);
     EXPECT_FALSE(w.backend.waitInput(deadline).has_value());
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Deadlines, ::testing::Values(0.3, 1.9, 2.5, 7.0,
 
 TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   PostMessageA(w.backend.window(), WM_KEYDOWN, VK_SPACE, 1);
   int64_t distant = w.backend.counter() + 60 * w.backend.counterFrequency();
   std::optional<tk::InputEvent> e = w.backend.waitInput(distant);
@@ -42,7 +44,8 @@ TEST(Waits, AKeyEndsAWaitForAFarDeadline) {
 // leave one that never returns: the test would not end).
 TEST(Waits, AStaleTickDoesNotCutTheNextWaitShort) {
   win32_test::OpenWindow w;
-  ASSERT_TRUE(w.open()) << w.error;
+  const tk::Result<void> opened = w.open();
+  ASSERT_TRUE(opened) << opened.error().what();
   const int64_t ms = w.backend.counterFrequency() / 1000;
   HWND window = w.backend.window();
   for (int64_t nextWaitMs : {1, 5, 30}) {
@@ -62,12 +65,14 @@ TEST(Waits, AStaleTickDoesNotCutTheNextWaitShort) {
 }
 
 TEST(Waits, TheHighResolutionTimerIsUsedWhereTheSystemHasOne) {
-  tk::Win32Backend backend;
+  std::unique_ptr<tk::Win32Backend> started = win32_test::StartedBackend();
+  tk::Win32Backend& backend = *started;
   EXPECT_TRUE(backend.highResolutionTimer());
 }
 
 TEST(Machine, CounterScreenVersionAndPathAsTheChecksReadThem) {
-  tk::Win32Backend backend;
+  std::unique_ptr<tk::Win32Backend> started = win32_test::StartedBackend();
+  tk::Win32Backend& backend = *started;
   EXPECT_GT(backend.counterFrequency(), 0);
   int64_t a = backend.counter();
   EXPECT_GE(backend.counter(), a);

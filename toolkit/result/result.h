@@ -1,13 +1,14 @@
 // The result of an operation that can fail: its value, or the tk::Error that
-// says why there is none. The toolkit's one way of returning a failure (see
-// README.md, "Failing"); Result<void> for an operation with no value.
+// says why there is none. The one way of returning a failure (see
+// toolkit/README.md, "Failing"); Result<void> for an operation with no value.
+// Header only and on nothing else, for the tools apart from the toolkit too.
 #pragma once
 
 #include <optional>
 #include <utility>
 #include <variant>
 
-#include "toolkit/types.h"
+#include "toolkit/result/error.h"
 
 namespace tk {
 
