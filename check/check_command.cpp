@@ -89,6 +89,7 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   if (station.displayReports && station.untied) {
     DisplayFigures display = MeasureDisplay(station.displayReports(f.firstDisplayFrame, f.lastDisplayFrame),
                                             f.displayFrames, station.untied());
+    if (station.reportedPeriodMs) UseReportedPeriod(display, station.reportedPeriodMs());
     std::printf("%s\n", DisplayRow(display).c_str());
     if (std::string why = DisplayReason(display); !why.empty()) {
       verdict.reasons.push_back(why);
@@ -97,7 +98,7 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
     }
   }
   std::printf("%s\n", VerdictLine(verdict).c_str());
-  const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath())};
+  const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath()), station.untiedRemedy};
   const std::string advice = AdviceLine(verdict, facts);
   if (!advice.empty()) std::printf("%s\n", advice.c_str());
   return verdict.fit ? kExitFit : kExitUnfit;

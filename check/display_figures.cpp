@@ -25,7 +25,8 @@ DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int fra
   d.periodMs = kNaN;
   d.intervalSdMs = kNaN;
   const DisplayReport* first = nullptr;
-  const DisplayReport* previous = nullptr;
+  const DisplayReport* last = nullptr;      // with a count of blanks
+  const DisplayReport* previous = nullptr;  // the frame just before, where its blank is known
   std::vector<double> perBlank;  // each flip interval divided by the blanks it spans
   bool allFlips = true;
   for (const DisplayReport& r : reports) {
@@ -35,7 +36,12 @@ DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int fra
       continue;
     }
     if (!r.flip) allFlips = false;
-    if (r.msc == 0) continue;
+    if (r.msc == 0) {
+      // A frame of unknown blank between two: the blanks from the one before
+      // it to the one after it are not all a single frame's wait.
+      previous = nullptr;
+      continue;
+    }
     if (previous && r.msc > previous->msc) {
       uint64_t blanks = r.msc - previous->msc;
       // Asked for once the one before was shown, a frame is due at the next
@@ -44,10 +50,10 @@ DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int fra
       perBlank.push_back(static_cast<double>(r.at - previous->at) / 1e6 / static_cast<double>(blanks));
     }
     if (!first) first = &r;
-    previous = &r;
+    previous = last = &r;
   }
-  if (first && previous && previous->msc > first->msc)
-    d.periodMs = static_cast<double>(previous->at - first->at) / 1e6 / static_cast<double>(previous->msc - first->msc);
+  if (first && last && last->msc > first->msc)
+    d.periodMs = static_cast<double>(last->at - first->at) / 1e6 / static_cast<double>(last->msc - first->msc);
   if (perBlank.size() >= 2) {
     double mean = 0;
     for (double v : perBlank) mean += v;
@@ -65,9 +71,15 @@ DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int fra
   return d;
 }
 
+void UseReportedPeriod(DisplayFigures& d, double periodMs) {
+  if (!std::isnan(d.periodMs) || std::isnan(periodMs)) return;
+  d.periodMs = periodMs;
+  d.periodReported = true;
+}
+
 std::string DisplayRow(const DisplayFigures& d) {
-  std::string row = "Bildwechsel         Periode " + Fixed(d.periodMs) + " ms, SD " + Fixed(d.intervalSdMs) +
-                    " ms, verpasst " + std::to_string(d.missed) + " von " + std::to_string(d.frames) +
+  std::string row = "Bildwechsel         Periode " + Fixed(d.periodMs) + " ms" + (d.periodReported ? " (gemeldet)" : "") +
+                    ", SD " + Fixed(d.intervalSdMs) + " ms, verpasst " + std::to_string(d.missed) + " von " + std::to_string(d.frames) +
                     ", an den Bildwechsel gebunden: ";
   return row + (d.untied.empty() ? "ja" : "nein, " + d.untied);
 }

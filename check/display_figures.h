@@ -13,7 +13,7 @@ namespace check {
 // One report, as the display gave it.
 struct DisplayReport {
   uint64_t msc = 0;  // the display's count of vertical blanks (0: none given)
-  int64_t at = 0;    // its time on the counter
+  int64_t at = 0;    // its time, in nanoseconds of the counter
   bool skipped = false;
   bool flip = false;  // stamped at the flip (not a copy, not unsynced)
 };
@@ -22,6 +22,7 @@ struct DisplayFigures {
   int frames = 0;           // frames presented
   int reported = 0;         // of them with a report
   double periodMs = 0;      // NaN without two reports a vertical blank apart
+  bool periodReported = false;  // periodMs is the one the system reports, not measured
   double intervalSdMs = 0;  // of the flip interval, per vertical blank; NaN without three
   int missed = 0;           // vertical blanks a frame came later than the next one, and skipped frames
   std::string untied;       // why the onset is not the flip's time; "" where it is
@@ -29,6 +30,9 @@ struct DisplayFigures {
 
 // untied: what the presenter says ("" where its times are the flip's).
 DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int frames, const std::string& untied);
+
+// Where the reports gave no period, the one the system reports (NaN: none).
+void UseReportedPeriod(DisplayFigures& d, double periodMs);
 
 // "Bildwechsel  Periode 16.667 ms, SD 0.004 ms, verpasst 0 von 60, an den Bildwechsel gebunden: ja"
 std::string DisplayRow(const DisplayFigures& d);

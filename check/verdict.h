@@ -55,6 +55,9 @@ std::string VerdictLine(const Verdict& verdict);
 struct RunFacts {
   bool realtime = false;  // the thread got a real-time priority
   bool flipTied = false;  // the presentation returns after the picture's flip
+  // What to change where the onset is not tied to the display, on this
+  // platform; "" for the X server's remedies.
+  std::string untiedRemedy{};
 };
 
 // The closing line for a "nicht geeignet": what to change, named from the

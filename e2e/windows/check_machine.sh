@@ -2,8 +2,9 @@
 # ampelwache-check.exe under Wine on an Xvfb of its own: the command line's
 # answers, then a run with keys through SendInput and pixels from the screen's
 # device context: its window over the whole screen, four rows of three
-# figures, a last line with one of the two verdicts and an exit code that
-# matches it and the printed figures against their bounds; Escape during a
+# figures, the display row (under Wine without composition times, so not
+# fit), the verdict with its reasons and an exit code that matches it and
+# the printed figures against their bounds; Escape during a
 # run gives no verdict and 2. The figures themselves depend on the machine.
 #
 # usage: check_machine.sh ampelwache-check.exe
@@ -61,20 +62,30 @@ for row in "Taste -> Stempel|2" "Timer-Verspätung|2" "Bild -> Pixel|2" "Zähler
     e2e_fail "row '$label': median, p90, p99 out of order: $figures"
   if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
 done
+# The display row: Wine's DWM reports a refresh period but no composition
+# times, so the frames keep the stamp after GDI and the onset is not tied to
+# the display.
+display="$(grep '^Bildwechsel ' "$out.lf")" || e2e_fail "no display row"
+[ "$(grep -c '^Bildwechsel ' "$out.lf")" = 1 ] || e2e_fail "more than one display row"
+[[ "$display" =~ ^Bildwechsel\ +Periode\ [0-9]+\.[0-9]{3}\ ms\ \(gemeldet\),\ SD\ -\ ms,\ verpasst\ [0-9]+\ von\ 120,\ an\ den\ Bildwechsel\ gebunden:\ nein,\ (.*)$ ]] ||
+  e2e_fail "the display row is not the one of frames without composition times: '$display'"
+why="${BASH_REMATCH[1]}"
+[[ "$why" == "das System meldet keine Zeiten der Komposition ("*"qpcCompose 0)" ]] ||
+  e2e_fail "the display row gives no reason of DWM's: '$why'"
 last="$(grep '^Ergebnis: ' "$out.lf")" || e2e_fail "no verdict line"
-# Twenty trials are fewer than a p99 needs: the verdict is provisional.
+# Twenty trials are fewer than a p99 needs: the verdict is provisional, and
+# without a tied onset never fit.
 case "$last" in
-  "Ergebnis: vorläufig geeignet"*) verdict=0 ;;
   "Ergebnis: vorläufig nicht geeignet ("*")") verdict=1 ;;
-  *) e2e_fail "the line is no provisional verdict: '$last'" ;;
+  *) e2e_fail "the line is no provisional 'nicht geeignet': '$last'" ;;
 esac
-# A "nicht geeignet" ends in one line naming what to change.
+grep -qF -- "Lampenbeginn nicht an den Bildwechsel gebunden: $why" <<<"$last" ||
+  e2e_fail "the verdict does not give the display's reason: '$last'"
+# A "nicht geeignet" ends in one line naming what to change: here the display.
 closing="$(tail -n 1 "$out.lf")"
-if [ "$verdict" = 1 ]; then
-  [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
-else
-  [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
-fi
+[[ "$closing" == "Zu ändern: "*"die Anzeige: "*"nicht an den Bildwechsel gebunden, auf Windows 8 oder neuer"* ]] ||
+  e2e_fail "no closing line naming the display: '$closing'"
+[[ "$closing" != *"X Present"* ]] || e2e_fail "the closing line names the X server's remedy: '$closing'"
 [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
 for label in "${over[@]}"; do
   [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
