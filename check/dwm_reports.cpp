@@ -22,11 +22,11 @@ std::vector<DisplayReport> DwmDisplayReports(const std::vector<tk::FrameCompleti
   for (const tk::FrameCompletion& c : frames) {
     if (c.frame < first || c.frame > last) continue;
     if (c.skipped) {
-      reports.push_back({0, 0, true, false});
+      reports.push_back({0, 0, true, tk::FrameTiming::Unsynced});
       continue;
     }
     const bool composed = c.when.timing == tk::FrameTiming::Composed;
-    DisplayReport r{0, Nanoseconds(c.when.counter, frequency), false, composed};
+    DisplayReport r{0, Nanoseconds(c.when.counter, frequency), false, c.when.timing};
     if (composed && refreshPeriod > 0) {
       if (!haveBase) {
         haveBase = true;

@@ -55,7 +55,11 @@ TEST_P(DwmDisplayRow, FromTheFramesTheClockTimed) {
   const DwmCase& c = GetParam();
   std::vector<check::DisplayReport> reports =
       check::DwmDisplayReports(c.frames, c.first, c.last, c.refreshPeriod, kFrequency);
-  check::DisplayFigures d = check::MeasureDisplay(reports, static_cast<int>(c.last - c.first + 1), c.untied);
+  // The stamps the run took are the frames' own times.
+  check::StampKinds stamped;
+  for (const FrameCompletion& f : c.frames)
+    if (f.frame >= c.first && f.frame <= c.last) stamped.add(f.when.timing);
+  check::DisplayFigures d = check::MeasureDisplay(reports, static_cast<int>(c.last - c.first + 1), c.untied, stamped);
   check::UseReportedPeriod(d, check::DwmRefreshPeriodMs(c.refreshPeriod, kFrequency));
   ExpectFigure(d.periodMs, c.periodMs, "period");
   EXPECT_EQ(d.periodReported, c.periodReported);
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A composition DWM gave no usable time for: that frame kept its stamp after GDI.
         DwmCase{"OneFrameUnsynced",
                 {Composed(1, 10), Unsynced(2, kBoot + 11 * kPeriod - 40'000), Composed(3, 12)},
-                1, 3, kPeriod, "", kPeriodMs, false, kNone, 0, false, "nicht die Zeit des Bildwechsels"},
+                1, 3, kPeriod, "", kPeriodMs, false, kNone, 0, false, "nur für 2 von 3 Bildern die Zeit des Bildwechsels"},
         // No refresh period: no blanks to count, but the frames are tied.
         DwmCase{"NoRefreshPeriod", {Composed(1, 10), Composed(2, 11)}, 1, 2, 0, "", kNone, false, kNone, 0, true, ""},
         // DWM off, as under Wine: no frame timed, the period only as reported.
@@ -107,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DwmDisplayRow, SaysThePeriodIsTheReportedOne) {
-  check::DisplayFigures d = check::MeasureDisplay({}, 120, "das System meldet keine Zeiten der Komposition");
+  check::StampKinds unsynced;
+  for (int i = 0; i < 120; ++i) unsynced.add(FrameTiming::Unsynced);
+  check::DisplayFigures d = check::MeasureDisplay({}, 120, "das System meldet keine Zeiten der Komposition", unsynced);
   check::UseReportedPeriod(d, check::DwmRefreshPeriodMs(166'666, kFrequency));
   EXPECT_EQ(check::DisplayRow(d),
             "Bildwechsel         Periode 16.667 ms (gemeldet), SD - ms, verpasst 0 von 120, an den Bildwechsel "

@@ -68,12 +68,6 @@ std::string VerdictLine(const Verdict& verdict) {
   return line + ")";
 }
 
-bool IsFlipTied(const std::string& presentPath) {
-  for (const char* tied : {"vsync", "present", "Present", "flip"})
-    if (presentPath.find(tied) != std::string::npos) return true;
-  return false;
-}
-
 std::string AdviceLine(const Verdict& verdict, const RunFacts& facts) {
   if (verdict.fit) return {};
   auto failed = [&](const char* label) {

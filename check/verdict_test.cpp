@@ -158,9 +158,6 @@ TEST(AdviceLine, NamesTheCauseFromTheFiguresThatFailed) {
     EXPECT_NE(line.find("nicht an den Bildwechsel gebunden, auf Windows 8 oder neuer prüfen"), std::string::npos) << line;
     EXPECT_EQ(line.find("X Present"), std::string::npos) << line;
   }
-  EXPECT_TRUE(IsFlipTied("vsync renderer"));
-  EXPECT_FALSE(IsFlipTied("window surface"));
-  EXPECT_FALSE(IsFlipTied("X image"));
 }
 
 }  // namespace
