@@ -48,8 +48,8 @@ DisplayFigures MeasureDisplay(const std::vector<DisplayReport>& reports, int fra
   const DisplayReport* first = nullptr;
   const DisplayReport* last = nullptr;      // with a count of blanks
   const DisplayReport* previous = nullptr;  // the frame just before, where its blank is known
-  std::vector<double> perBlank;  // each flip interval divided by the blanks it spans
-  StampKinds kinds = stamped;    // and the reports'
+  std::vector<double> perBlank;             // each flip interval divided by the blanks it spans
+  StampKinds kinds = stamped;               // and the reports'
   for (const DisplayReport& r : reports) {
     ++d.reported;
     if (r.skipped) {
@@ -105,9 +105,9 @@ void UseReportedPeriod(DisplayFigures& d, double periodMs) {
 }
 
 std::string DisplayRow(const DisplayFigures& d) {
-  std::string row = "Bildwechsel         Periode " + Fixed(d.periodMs) + " ms" + (d.periodReported ? " (gemeldet)" : "") +
-                    ", SD " + Fixed(d.intervalSdMs) + " ms, verpasst " + std::to_string(d.missed) + " von " + std::to_string(d.frames) +
-                    ", an den Bildwechsel gebunden: ";
+  std::string row = "Bildwechsel         Periode " + Fixed(d.periodMs) + " ms" +
+                    (d.periodReported ? " (gemeldet)" : "") + ", SD " + Fixed(d.intervalSdMs) + " ms, verpasst " +
+                    std::to_string(d.missed) + " von " + std::to_string(d.frames) + ", an den Bildwechsel gebunden: ";
   return row + (d.untied.empty() ? "ja" : "nein, " + d.untied);
 }
 

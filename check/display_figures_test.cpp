@@ -35,7 +35,7 @@ struct DisplayCase {
   int missed;
   bool tied;
   std::string reasonPart;  // in the verdict's reason
-  StampKinds stamped{};     // of the frames the run waited for
+  StampKinds stamped{};    // of the frames the run waited for
 };
 
 StampKinds Stamps(int flip, int copy, int composed, int unsynced) { return {flip, copy, composed, unsynced}; }
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "kein X Present"},
                     DisplayCase{"NoReports", {}, 30, "", kNone, kNone, 0, false, "meldet keinen Bildwechsel"},
                     DisplayCase{"NotAtTheFlip",
-                                {{10, 10 * kPeriod, false, FrameTiming::Flip}, {11, 11 * kPeriod, false, FrameTiming::Copy}},
+                                {{10, 10 * kPeriod, false, FrameTiming::Flip},
+                                 {11, 11 * kPeriod, false, FrameTiming::Copy}},
                                 2,
                                 "",
                                 kPeriodMs,
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 Stamps(3, 0, 0, 2)},
                     // A compositor's copies: the presenter's reason.
                     DisplayCase{"CopiesUnderACompositor",
-                                {{10, 10 * kPeriod, false, FrameTiming::Copy}, {11, 11 * kPeriod, false, FrameTiming::Copy}},
+                                {{10, 10 * kPeriod, false, FrameTiming::Copy},
+                                 {11, 11 * kPeriod, false, FrameTiming::Copy}},
                                 2, "ein Compositor besitzt _NET_WM_CM_S0", kPeriodMs, kNone, 0, false, "Compositor",
                                 Stamps(0, 2, 0, 0)},
                     // No reports, the stamps taken after the write (the window surface).

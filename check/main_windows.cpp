@@ -64,8 +64,11 @@ int main(int argc, char** argv) {
                                     backend.counterFrequency());
   };
   station.untied = [&] { return backend.untied(); };
-  station.reportedPeriodMs = [&] { return check::DwmRefreshPeriodMs(backend.refreshPeriod(), backend.counterFrequency()); };
-  station.untiedRemedy = "auf Windows 8 oder neuer mit der Desktopkomposition (DWM) prüfen, die die Zeiten ihrer "
-                         "Komposition meldet";
+  station.reportedPeriodMs = [&] {
+    return check::DwmRefreshPeriodMs(backend.refreshPeriod(), backend.counterFrequency());
+  };
+  station.untiedRemedy =
+      "auf Windows 8 oder neuer mit der Desktopkomposition (DWM) prüfen, die die Zeiten ihrer "
+      "Komposition meldet";
   return check::MeasureAndJudge(options.trials, screenRun, backend, station);
 }

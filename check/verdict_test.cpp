@@ -155,7 +155,8 @@ TEST(AdviceLine, NamesTheCauseFromTheFiguresThatFailed) {
   const RunFacts windows{true, false, "auf Windows 8 oder neuer prüfen"};
   for (const Verdict& v : {untied, Judge({Pixel(WithLargest(0.1, 9.0))}, kGHz)}) {
     const std::string line = AdviceLine(v, windows);
-    EXPECT_NE(line.find("nicht an den Bildwechsel gebunden, auf Windows 8 oder neuer prüfen"), std::string::npos) << line;
+    EXPECT_NE(line.find("nicht an den Bildwechsel gebunden, auf Windows 8 oder neuer prüfen"), std::string::npos)
+        << line;
     EXPECT_EQ(line.find("X Present"), std::string::npos) << line;
   }
 }
