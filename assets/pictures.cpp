@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "toolkit/icon_resource.h"
 #include "toolkit/types.h"
 
 namespace assets {
@@ -14,7 +15,10 @@ tk::Bitmap LoadPicture(std::string_view fileName) {
 }
 
 std::vector<tk::IconImage> ProgramIcon() {
-  const std::span<const unsigned char> bytes = Find("ampelwache.ico");
+  // Where the executable carries the icon for the shell (Windows), that one
+  // copy; elsewhere the embedded file.
+  const std::vector<uint8_t> resource = tk::ExecutableIconFile();
+  const std::span<const unsigned char> bytes = resource.empty() ? Find("ampelwache.ico") : std::span(resource);
   if (bytes.empty()) throw tk::Error("Icon fehlt: ampelwache.ico");
   return tk::loadIco(bytes.data(), bytes.size());
 }

@@ -256,6 +256,13 @@ void TForm1::RunPhaseOneSteps() {
   state.BoardReady = true;
 }
 
+// Ends the program: Escape, and a termination request from outside, come here.
+void TForm1::EscapeProgram() {
+  Hide();
+  application().ProcessMessages();
+  application().Terminate();
+}
+
 // Holds the fresh board for more than 1333 ms, processing messages; returns at
 // once when the program is ending.
 void TForm1::HoldBoard() {

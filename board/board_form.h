@@ -68,6 +68,8 @@ class TForm1 : public tk::Form {
   void FormKeyUp(uint16_t& Key);
   void Timer1Timer(tk::Timer* Sender);
   void Timer2Timer(tk::Timer* Sender);
+  // Escape and a termination request from outside end the program here.
+  void EscapeProgram();
 
   // The trial controller: each handler calls its rule (trial_rules.h).
   void PedalMessage(tk::Msg& Msg, bool& Handled);
@@ -88,7 +90,6 @@ class TForm1 : public tk::Form {
   void CompleteEntry();
   void RemoveLastCharacter();
   void AddCharacter(uint16_t Key);
-  void EscapeProgram();
 
   // Brings the controls up to the model: every lamp, label and entry field.
   // The application calls it before anything is painted (OnBeforePaint).

@@ -47,12 +47,6 @@ void TForm1::FormKeyUp(uint16_t& Key) {
     AddCharacter(Key);
 }
 
-void TForm1::EscapeProgram() {
-  Hide();
-  application().ProcessMessages();
-  application().Terminate();
-}
-
 void TForm1::OpenBestList() {
   if (LeftPedalHeld() || RightPedalHeld()) return;
   tk::ShowCursor(false);

@@ -86,10 +86,14 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
   std::printf("%s\n", HeaderRow().c_str());
   for (const PathResult& p : paths) std::printf("%s\n", Row(p).c_str());
   Verdict verdict = Judge(paths, backend.counterFrequency());
+  // Without a display row, tied by the stamps alone.
+  bool tied = f.stamped.total() > 0 && f.stamped.tied() == f.stamped.total();
   if (station.displayReports && station.untied) {
     DisplayFigures display = MeasureDisplay(station.displayReports(f.firstDisplayFrame, f.lastDisplayFrame),
-                                            f.displayFrames, station.untied());
+                                            f.displayFrames, station.untied(), f.stamped);
+    if (station.reportedPeriodMs) UseReportedPeriod(display, station.reportedPeriodMs());
     std::printf("%s\n", DisplayRow(display).c_str());
+    tied = display.untied.empty();
     if (std::string why = DisplayReason(display); !why.empty()) {
       verdict.reasons.push_back(why);
       verdict.fit = false;
@@ -97,7 +101,7 @@ int MeasureAndJudge(int trials, ScreenRun& run, tk::Backend& backend, const Stat
     }
   }
   std::printf("%s\n", VerdictLine(verdict).c_str());
-  const RunFacts facts{station.realtime && station.realtime(), IsFlipTied(station.presentPath())};
+  const RunFacts facts{station.realtime && station.realtime(), tied, station.untiedRemedy};
   const std::string advice = AdviceLine(verdict, facts);
   if (!advice.empty()) std::printf("%s\n", advice.c_str());
   return verdict.fit ? kExitFit : kExitUnfit;

@@ -37,6 +37,12 @@ struct Station {
   // display row is left out.
   std::function<std::vector<DisplayReport>(uint64_t first, uint64_t last)> displayReports;
   std::function<std::string()> untied;
+  // The refresh period the system reports (ms, NaN: none), for a row whose
+  // reports give none; unset where it reports none.
+  std::function<double()> reportedPeriodMs;
+  // What to change where the onset is not tied to the display ("" for the
+  // X server's remedies).
+  std::string untiedRemedy;
 };
 
 // On a started backend, with the run's driver thread already going: the run,

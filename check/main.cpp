@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     if (const tk::FrameLedger* ledger = backend.frameReports()) {
       for (const tk::FrameCompletion& c : ledger->completions())
         if (c.frame >= first && c.frame <= last)
-          reports.push_back({c.msc, c.when.counter, c.skipped, c.when.timing == tk::FrameTiming::Flip});
+          reports.push_back({c.msc, c.when.counter, c.skipped, c.when.timing});
     }
     return reports;
   };

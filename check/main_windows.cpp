@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check_command.h"
+#include "check/dwm_reports.h"
 #include "check/options.h"
 #include "check/screen_run.h"
 #include "check/win32_probes.h"
@@ -58,5 +59,19 @@ int main(int argc, char** argv) {
   station.noKeys =
       "keine über SendInput gesendete Taste erreichte das Fenster der Prüfung (hat ein anderes Fenster den "
       "Tastaturfokus?)";
+  // The display row from the DWM clock's frames: composed frames are tied
+  // to the display (DWM's time of the blank that showed them), the stamp
+  // after GDI is not.
+  station.displayReports = [&](uint64_t first, uint64_t last) {
+    return check::DwmDisplayReports(backend.frameReports(), first, last, backend.refreshPeriod(),
+                                    backend.counterFrequency());
+  };
+  station.untied = [&] { return backend.untied(); };
+  station.reportedPeriodMs = [&] {
+    return check::DwmRefreshPeriodMs(backend.refreshPeriod(), backend.counterFrequency());
+  };
+  station.untiedRemedy =
+      "auf Windows 8 oder neuer mit der Desktopkomposition (DWM) prüfen, die die Zeiten ihrer "
+      "Komposition meldet";
   return check::MeasureAndJudge(options->trials, screenRun, backend, station);
 }

@@ -135,7 +135,9 @@ tk::Result<ScreenRun::End> ScreenRun::run(tk::Backend& backend) {
     // The program's onset stamp: the display's time of the frame (where it
     // reports one), so what follows is how far the screen the server holds
     // trails that stamp.
-    int64_t presented = app.waitFrameShown().counter;
+    const tk::FrameShown frame = app.waitFrameShown();
+    figures_.stamped.add(frame.timing);
+    int64_t presented = frame.counter;
     int64_t bound = presented + app.msToTicks(kPixelBoundMs);
     for (;;) {
       bool shown = screen_.pixelIs(p.x, p.y, form.patchWhite());
@@ -156,7 +158,7 @@ tk::Result<ScreenRun::End> ScreenRun::run(tk::Backend& backend) {
     for (int i = 0; i < kDisplayFrames && phase != Over; ++i) {
       form.flipPatch();
       app.ProcessMessages();
-      app.waitFrameShown();
+      figures_.stamped.add(app.waitFrameShown().timing);
     }
     figures_.lastDisplayFrame = backend.lastFrame();
     figures_.displayFrames = kDisplayFrames;

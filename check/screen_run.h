@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "check/display_figures.h"
 #include "check/probes.h"
 #include "toolkit/backend.h"
 #include "toolkit/result/result.h"
@@ -38,6 +39,9 @@ struct ScreenFigures {
   // numbers; none where it does not number them).
   int displayFrames = 0;
   uint64_t firstDisplayFrame = 0, lastDisplayFrame = 0;
+  // How each frame the run waited for was stamped (the onsets and the
+  // display's frames), so the verdict goes by what the frames did.
+  StampKinds stamped;
 };
 
 class ScreenRun {

@@ -68,12 +68,6 @@ std::string VerdictLine(const Verdict& verdict) {
   return line + ")";
 }
 
-bool IsFlipTied(const std::string& presentPath) {
-  for (const char* tied : {"vsync", "present", "Present", "flip"})
-    if (presentPath.find(tied) != std::string::npos) return true;
-  return false;
-}
-
 std::string AdviceLine(const Verdict& verdict, const RunFacts& facts) {
   if (verdict.fit) return {};
   auto failed = [&](const char* label) {
@@ -89,14 +83,16 @@ std::string AdviceLine(const Verdict& verdict, const RunFacts& facts) {
                                        "Benutzer mit Echtzeit-Rechten starten (Linux: rtprio in "
                                        "/etc/security/limits.conf)");
   }
-  if (failed(kPixelPath)) {
-    changes.push_back(facts.flipTied ? "die Anzeige: die Bilder erreichen den Bildschirm zu spät, einen Compositor "
-                                       "abschalten"
-                                     : "die Anzeige: der Beginn ist nicht an den Bildwechsel gebunden, einen "
-                                       "Grafiktreiber mit VSync oder X Present verwenden");
+  const bool ownRemedy = !facts.untiedRemedy.empty();
+  if (failed(kPixelPath) && facts.flipTied) {
+    changes.push_back("die Anzeige: die Bilder erreichen den Bildschirm zu spät, einen Compositor abschalten");
+  } else if (failed(kPixelPath)) {
+    changes.push_back("die Anzeige: der Beginn ist nicht an den Bildwechsel gebunden, " +
+                      (ownRemedy ? facts.untiedRemedy : "einen Grafiktreiber mit VSync oder X Present verwenden"));
   } else if (verdict.displayUntied) {
-    changes.push_back("die Anzeige: der Lampenbeginn ist nicht an den Bildwechsel gebunden, einen Compositor "
-                      "abschalten oder einen Grafiktreiber mit X Present verwenden");
+    changes.push_back("die Anzeige: der Lampenbeginn ist nicht an den Bildwechsel gebunden, " +
+                      (ownRemedy ? facts.untiedRemedy
+                                 : "einen Compositor abschalten oder einen Grafiktreiber mit X Present verwenden"));
   }
   if (failed(kCounterPath) || verdict.counterTooSlow)
     changes.push_back("der Zähler: die Zeitmessung ist zu grob, einen Rechner mit feinerem Zähler verwenden");

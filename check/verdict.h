@@ -54,16 +54,15 @@ std::string VerdictLine(const Verdict& verdict);
 // What the check found about how it ran, beside the figures.
 struct RunFacts {
   bool realtime = false;  // the thread got a real-time priority
-  bool flipTied = false;  // the presentation returns after the picture's flip
+  bool flipTied = false;  // every frame's stamp was the display's (its flip or composition)
+  // What to change where the onset is not tied to the display, on this
+  // platform; "" for the X server's remedies.
+  std::string untiedRemedy{};
 };
 
 // The closing line for a "nicht geeignet": what to change, named from the
 // figures that failed: the priority, the load, the display or the counter.
 // Empty for a fit machine.
 std::string AdviceLine(const Verdict& verdict, const RunFacts& facts);
-
-// Whether a presentation path ties the picture to the display's flip (its
-// stamp follows the picture), by the name the backend gives it.
-bool IsFlipTied(const std::string& presentPath);
 
 }  // namespace check

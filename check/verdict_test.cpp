@@ -151,9 +151,14 @@ TEST(AdviceLine, NamesTheCauseFromTheFiguresThatFailed) {
   untied.displayUntied = true;
   EXPECT_NE(AdviceLine(untied, {true, true}).find("Zu ändern: die Anzeige: der Lampenbeginn ist nicht an den Bildwechsel"),
             std::string::npos);
-  EXPECT_TRUE(IsFlipTied("vsync renderer"));
-  EXPECT_FALSE(IsFlipTied("window surface"));
-  EXPECT_FALSE(IsFlipTied("X image"));
+  // A platform without X gives its own remedy for both untied cases.
+  const RunFacts windows{true, false, "auf Windows 8 oder neuer prüfen"};
+  for (const Verdict& v : {untied, Judge({Pixel(WithLargest(0.1, 9.0))}, kGHz)}) {
+    const std::string line = AdviceLine(v, windows);
+    EXPECT_NE(line.find("nicht an den Bildwechsel gebunden, auf Windows 8 oder neuer prüfen"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("X Present"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "assets/pictures.h"
 #include "toolkit/bitmap.h"
+#include "toolkit/icon_resource.h"
 #include "toolkit/types.h"
 
 namespace {
@@ -352,6 +357,23 @@ TEST(DeleteButton, DarkRedFacesWithACalmMiddle) {
 }
 
 }  // namespace
+
+// One copy of the icon file in the program, byte for byte: the executable's
+// icon resource where it has one (Windows, for Explorer), else the embedded
+// file. Both at once would carry it twice.
+TEST(ProgramIcon, IsOneCopyOfTheIconFile) {
+  std::ifstream in(AMPELWACHE_SOURCE_DIR "/assets/ampelwache.ico", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 6u);
+  const std::vector<uint8_t> resource = tk::ExecutableIconFile();
+  const std::span<const unsigned char> embedded = assets::Find("ampelwache.ico");
+  EXPECT_NE(resource.empty(), embedded.empty()) << "resource " << resource.size() << ", embedded " << embedded.size();
+  if (resource.empty()) {
+    EXPECT_EQ(std::vector<uint8_t>(embedded.begin(), embedded.end()), file);
+  } else {
+    EXPECT_EQ(resource, file);
+  }
+}
 
 // The program's icon: every size Explorer and the window managers ask for,
 // transparent around the plate, and each lamp in its place and colour (a

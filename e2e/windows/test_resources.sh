@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What Explorer and the task bar read of Ampelwache.exe: the icon group holds
 # the lamps at 16, 32, 48 and 256 pixels, each the very image of
-# assets/ampelwache.ico; the version resource names the product, its version
+# assets/ampelwache.ico, and the exe holds each image once; the version
+# resource names the product, its version
 # (the project's one version number) and a German description. (The
 # window's icon: e2e/test_window_icon.sh.)
 #
@@ -39,6 +40,18 @@ for i in range(count):
     w = w or 256
     stored = open(f"{sys.argv[2]}/icon-{w}.dib", "rb").read()
     assert stored == data[offset:offset + size], f"the {w}-pixel icon differs"
+PY
+# The window's icon is read back from that resource: the exe holds each
+# image once, not a second copy compiled in beside it.
+python3 - "$icon" "$E2E_PROGRAM" <<'PY' || e2e_fail "the exe holds the icon more than once"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+exe = open(sys.argv[2], "rb").read()
+_, _, count = struct.unpack_from("<HHH", data)
+for i in range(count):
+    w, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+    n = exe.count(data[offset:offset + size])
+    assert n == 1, f"the {w or 256}-pixel image is in the exe {n} times"
 PY
 
 echo "PASS: $(tr '\n' ' ' <<<"$out")"

@@ -24,8 +24,11 @@ int64_t DwmClock::Now() {
 
 DwmClock::DwmClock() {
   dwm_ = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // The check's reason where the frames keep the stamp after GDI.
+  const std::string noTimes = "das System meldet keine Zeiten der Komposition (";
   if (!dwm_) {
     probe_ = "dwmapi.dll nicht ladbar (Fehler " + std::to_string(GetLastError()) + ")";
+    untied_ = noTimes + probe_ + ")";
     return;
   }
   flush_ = reinterpret_cast<Flush>(reinterpret_cast<void*>(GetProcAddress(dwm_, "DwmFlush")));
@@ -34,6 +37,7 @@ DwmClock::DwmClock() {
       reinterpret_cast<CompositionEnabled>(reinterpret_cast<void*>(GetProcAddress(dwm_, "DwmIsCompositionEnabled")));
   if (!flush_ || !timing_ || !enabled) {
     probe_ = "dwmapi.dll ohne DwmFlush, DwmGetCompositionTimingInfo oder DwmIsCompositionEnabled";
+    untied_ = noTimes + probe_ + ")";
     return;
   }
   BOOL composing = FALSE;
@@ -56,7 +60,27 @@ DwmClock::DwmClock() {
   // Usable only where the reading is one of a composition that just happened.
   on_ = SUCCEEDED(e) && composing && SUCCEEDED(f) && SUCCEEDED(t) &&
         DisplayedAfterComposition(r, before - 2 * r.period, Now()).has_value();
-  if (on_) worker_ = std::thread([this] { work(); });
+  if (SUCCEEDED(t) && info.qpcRefreshPeriod > 0) refreshPeriod_ = static_cast<int64_t>(info.qpcRefreshPeriod);
+  if (on_) {
+    worker_ = std::thread([this] { work(); });
+    return;
+  }
+  std::string why;
+  auto add = [&why](const std::string& part) { why += (why.empty() ? "" : ", ") + part; };
+  if (FAILED(e)) {
+    add("DwmIsCompositionEnabled " + Hex(e));
+  } else if (!composing) {
+    add("Desktopkomposition aus");
+  }
+  if (FAILED(f)) add("DwmFlush " + Hex(f));
+  if (FAILED(t)) {
+    add("DwmGetCompositionTimingInfo " + Hex(t));
+  } else if (info.qpcCompose == 0) {
+    add("qpcCompose 0");
+  } else if (why.empty()) {
+    add("keine Zeit einer eben gemachten Komposition");
+  }
+  untied_ = noTimes + why + ")";
 }
 
 DwmClock::~DwmClock() {
@@ -82,6 +106,11 @@ void DwmClock::handedOver(uint64_t frame, int64_t at) {
 std::optional<FrameShown> DwmClock::shownAt(uint64_t frame) {
   std::lock_guard<std::mutex> hold(lock_);
   return ledger_.shownAt(frame);
+}
+
+std::vector<FrameCompletion> DwmClock::reports() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return {ledger_.completions().begin(), ledger_.completions().end()};
 }
 
 bool DwmClock::pending() {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "toolkit/frame_timing.h"
 #include "toolkit/platform/windows_api.h"
@@ -39,6 +40,12 @@ class DwmClock {
   // every call, for the machine check and the README.
   bool on() const { return on_; }
   const std::string& probe() const { return probe_; }
+  // Why the frames' times are not DWM's, in the machine check's words ("" where they are).
+  const std::string& untied() const { return untied_; }
+  // The refresh period DWM reported when the clock started, in counter ticks (0: none).
+  int64_t refreshPeriod() const { return refreshPeriod_; }
+  // The latest reports of the frames timed, oldest first (none while off).
+  std::vector<FrameCompletion> reports();
 
   // Frame number frame was handed to GDI at counter value handedOver.
   void handedOver(uint64_t frame, int64_t handedOver);
@@ -59,6 +66,8 @@ class DwmClock {
   TimingInfo timing_ = nullptr;
   bool on_ = false;
   std::string probe_;
+  std::string untied_;
+  int64_t refreshPeriod_ = 0;
 
   std::mutex lock_;
   std::condition_variable wake_;

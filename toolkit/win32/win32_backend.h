@@ -95,6 +95,12 @@ class Win32Backend : public Backend {
   // What DWM's calls returned when the window opened ("" before).
   std::string dwmProbe() const { return dwm_ ? dwm_->probe() : std::string(); }
   bool dwmTimes() const { return dwm_ && dwm_->on(); }
+  // For the machine check's display row: why the frames' times are not
+  // DWM's ("" where they are), the refresh period DWM reports (counter
+  // ticks, 0: none) and the latest frames' reports (none without DWM's times).
+  std::string untied() const { return dwm_ ? dwm_->untied() : "kein Fenster"; }
+  int64_t refreshPeriod() const { return dwm_ ? dwm_->refreshPeriod() : 0; }
+  std::vector<FrameCompletion> frameReports() { return dwm_ ? dwm_->reports() : std::vector<FrameCompletion>{}; }
   // The layout of the DIB the frames go out in: 8 bits a channel (what GDI
   // reports for every screen) or 10 (a 30-bit X visual under Wine, which GDI
   // reports as 8 but then puts without converting). openWindow picks it;

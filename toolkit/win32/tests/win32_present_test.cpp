@@ -122,6 +122,8 @@ TEST(Present, EachFrameGetsATimeOfItsOwnKind) {
   std::printf("DWM: %s; frame times %s\n", w.backend.dwmProbe().c_str(),
               w.backend.dwmTimes() ? "composed" : "unsynced");
   EXPECT_FALSE(w.backend.dwmProbe().empty());
+  // The check's display row: a reason exactly where the frames are not DWM's.
+  EXPECT_EQ(w.backend.untied().empty(), w.backend.dwmTimes()) << w.backend.untied();
   tk::ScreenInfo s = w.backend.screen();
   tk::Bitmap frame = Pattern(s.width, s.height);
   for (int i = 0; i < 5; ++i) {
