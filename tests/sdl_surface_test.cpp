@@ -123,6 +123,49 @@ INSTANTIATE_TEST_SUITE_P(Table, WideChannels,
                                            WideCase{"X visual, most significant byte first", false, true}),
                          [](const auto& info) { return CaseName(info.param.name); });
 
+// Every value of every channel, in long rows copied from an odd column to
+// one before the end, for the two layouts nearly every screen has: their
+// copies go several pixels a step, so a lane, a step's edge or the row's
+// tail that went wrong would show here, and the pixels left and right of the
+// area must stay as they were.
+struct LongRowCase {
+  const char* name;
+  int bits;  // a channel
+};
+
+class LongRows : public ::testing::TestWithParam<LongRowCase> {};
+
+TEST_P(LongRows, EveryValueInEveryColumn) {
+  const int bits = GetParam().bits, width = 263, height = 3;
+  tk::Bitmap frame(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      frame.setPixel(x, y, ((x + y) & 0xFF) | (((x * 7 + y) & 0xFF) << 8) | (((255 - x + 3 * y) & 0xFF) << 16));
+  const uint32_t full = (1u << bits) - 1, alpha = 0xC0000000;
+  const int pitch = width * 4 + 8;
+  std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * height, 0x5A);
+  tk::PixelLayout layout{4, full << (2 * bits), full << bits, full, alpha, false};
+  const tk::Rect area{1, 0, width - 1, height};
+  ASSERT_EQ(tk::CopyToPixels(frame, area, pixels.data(), pitch, width, height, layout), area);
+  auto wide = [bits](uint32_t v) { return bits == 8 ? v : v * 4 + v / 64; };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = pixels.data() + y * pitch + x * 4;
+      uint32_t v = p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+      if (!area.contains(x, y)) {
+        EXPECT_EQ(v, 0x5A5A5A5Au) << "outside the area at " << x << "," << y;
+        continue;
+      }
+      uint32_t want = frame.pixel(x, y);
+      ASSERT_EQ(v, alpha | wide(want & 0xFF) << (2 * bits) | wide((want >> 8) & 0xFF) << bits | wide(want >> 16))
+          << "at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongRows,
+                         ::testing::Values(LongRowCase{"eight bits a channel", 8}, LongRowCase{"ten bits a channel", 10}),
+                         [](const auto& info) { return CaseName(info.param.name); });
+
 struct AreaCase {
   const char* what;
   tk::Rect area;

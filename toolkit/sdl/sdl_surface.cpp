@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tk {
 
 namespace {
@@ -48,6 +52,58 @@ std::array<uint32_t, 256> ChannelTable(uint32_t mask) {
   return table;
 }
 
+// The two layouts nearly every screen has, least significant byte first:
+// 8 bits a channel (24-bit screens) and 2-10-10-10 (30-bit screens), where
+// each 8-bit channel c becomes c << 2 | c >> 6, its top bits repeated below
+// (as ChannelTable does for any width). Four pixels a step where the
+// processor can spread three-byte pixels into 32-bit lanes (SSSE3's byte
+// shuffle); for 10 bits, table lookups cost three times the 24-bit copy.
+constexpr uint32_t kRed10 = 0x3FF00000, kGreen10 = 0x000FFC00, kBlue10 = 0x000003FF;
+
+#if defined(__x86_64__) || defined(__i386__)
+template <bool kTenBits>
+uint32_t WordOf(const uint8_t* bgr) {
+  if (!kTenBits) return uint32_t{bgr[0]} | uint32_t{bgr[1]} << 8 | uint32_t{bgr[2]} << 16;
+  uint32_t t = (uint32_t{bgr[2]} << 22) | (uint32_t{bgr[1]} << 12) | (uint32_t{bgr[0]} << 2);
+  return t | ((t >> 8) & 0x00300C03u);
+}
+
+template <bool kTenBits>
+__attribute__((target("ssse3"))) void CopyRowsSsse3(const Bitmap& frame, const Rect& r, uint8_t* pixels, int pitch,
+                                                    uint32_t alpha) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i red = _mm_set1_epi32(0xFF0000), green = _mm_set1_epi32(0xFF00), blue = _mm_set1_epi32(0xFF);
+  const __m128i low = _mm_set1_epi32(0x00300C03), top = _mm_set1_epi32(static_cast<int>(alpha));
+  const int n = r.Width();
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* src = frame.scanLine(y) + 3 * r.Left;
+    uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.Left) * 4;
+    int x = 0;
+    // A step loads 16 bytes for its 12: it runs while two more pixels of
+    // the area follow, so no load reaches past the area's row.
+    for (; x + 6 <= n; x += 4) {
+      __m128i t = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x)), spread);
+      if (kTenBits) {
+        t = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(t, red), 6),
+                                      _mm_slli_epi32(_mm_and_si128(t, green), 4)),
+                         _mm_slli_epi32(_mm_and_si128(t, blue), 2));
+        t = _mm_or_si128(t, _mm_and_si128(_mm_srli_epi32(t, 8), low));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm_or_si128(t, top));
+    }
+    for (; x < n; ++x) {
+      uint32_t v = WordOf<kTenBits>(src + 3 * x) | alpha;
+      std::memcpy(dst + 4 * x, &v, 4);
+    }
+  }
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 }  // namespace
 
 Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, int width, int height,
@@ -61,8 +117,20 @@ Rect CopyToPixels(const Bitmap& frame, Rect area, uint8_t* pixels, int pitch, in
     // word store a pixel, swapped once where the image is most significant
     // byte first.
     const bool swap = layout.msbFirst != (std::endian::native == std::endian::big);
-    if (!swap && std::endian::native == std::endian::little && layout.red == 0xFF0000 && layout.green == 0xFF00 &&
-        layout.blue == 0xFF) {
+    const bool plain = !swap && std::endian::native == std::endian::little;
+#if defined(__x86_64__) || defined(__i386__)
+    if (plain && HasSsse3()) {
+      if (layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF) {
+        CopyRowsSsse3<false>(frame, r, pixels, pitch, layout.alpha);
+        return r;
+      }
+      if (layout.red == kRed10 && layout.green == kGreen10 && layout.blue == kBlue10) {
+        CopyRowsSsse3<true>(frame, r, pixels, pitch, layout.alpha);
+        return r;
+      }
+    }
+#endif
+    if (plain && layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF) {
       // The usual 24-bit screen: the frame's blue-green-red bytes are the
       // pixel's low three bytes as they stand. One load a pixel, four bytes
       // wide, so the last pixel of a row (whose fourth byte may lie past the
