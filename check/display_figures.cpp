@@ -17,10 +17,6 @@ std::string Fixed(double v) {
 
 }  // namespace
 
-bool IsTiedToTheDisplay(tk::FrameTiming timing) {
-  return timing == tk::FrameTiming::Flip || timing == tk::FrameTiming::Composed;
-}
-
 void StampKinds::add(tk::FrameTiming timing) {
   switch (timing) {
     case tk::FrameTiming::Flip:

@@ -20,15 +20,13 @@ struct DisplayReport {
   tk::FrameTiming timing = tk::FrameTiming::Unsynced;  // how its time was obtained
 };
 
-// Whether a frame's time is the display's: the flip, or the composition
-// (Windows' DWM) that put it on the screen at a vertical blank.
-bool IsTiedToTheDisplay(tk::FrameTiming timing);
-
 // How the frames the run waited for were stamped, one count a kind.
 struct StampKinds {
   int flip = 0, copy = 0, composed = 0, unsynced = 0;
   void add(tk::FrameTiming timing);
   int total() const { return flip + copy + composed + unsynced; }
+  // Those whose time is the display's: the flip, or the composition
+  // (Windows' DWM) that put the frame on the screen at a vertical blank.
   int tied() const { return flip + composed; }
 };
 

@@ -93,10 +93,11 @@ ck_usage_answers() {
 # ck_judge_run TRIALS: the run's window covers the screen (1024 x 768); it
 # prints four rows of three ordered figures and a provisional verdict (fewer
 # trials than a p99 needs) that its exit code and the rows over their bounds
-# agree with. The figures themselves are not judged: they depend on the
-# machine. The output stays in CK_OUT for the caller's own lines.
+# agree with, and ends in that verdict or, where not fit, in what to change.
+# The figures themselves are not judged: they depend on the machine. The
+# output stays in CK_OUT for the caller's own lines.
 ck_judge_run() {
-  local trials="$1" id row label bound line figures median p90 p99 last verdict closing over=()
+  local trials="$1" id row label bound line figures median p90 p99 judged verdict closing over=()
   ck_start --trials "$trials"
   id="$(e2e_find_window Ampelwache-Check "$CK_WINDOW_SECS")" || e2e_fail "no window of the check: $(cat "$CK_ERR")"
   [ "$(e2e_geometry "$id")" = "1024x768+0+0" ] || e2e_fail "the window is not full screen: $(e2e_geometry "$id")"
@@ -119,24 +120,24 @@ ck_judge_run() {
       e2e_fail "row '$label': median, p90, p99 out of order: $figures"
     if awk -v p="$p99" -v m="$bound" 'BEGIN { exit !(p > m) }'; then over+=("$label"); fi
   done
-  last="$(grep '^Ergebnis: ' "$CK_OUT")" || e2e_fail "no verdict line"
-  case "$last" in
+  judged="$(grep '^Ergebnis: ' "$CK_OUT")" || e2e_fail "no verdict line"
+  case "$judged" in
     "Ergebnis: vorläufig geeignet ("*"; nur $trials Versuche je Pfad, ein p99 braucht mindestens 100)") verdict=0 ;;
     "Ergebnis: vorläufig nicht geeignet ("*"; nur $trials Versuche je Pfad, ein p99 braucht mindestens 100)") verdict=1 ;;
-    *) e2e_fail "the last line is no provisional verdict: '$last'" ;;
+    *) e2e_fail "the verdict line is no provisional verdict: '$judged'" ;;
   esac
-  [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$last'"
+  [ "$RC" = "$verdict" ] || e2e_fail "exit code $RC, but the verdict says '$judged'"
   # A "nicht geeignet" ends in one line naming what to change; a "geeignet" in its verdict.
   closing="$(tail -n 1 "$CK_OUT")"
   if [ "$verdict" = 1 ]; then
     [[ "$closing" == "Zu ändern: "* ]] || e2e_fail "no closing line of what to change: '$closing'"
   else
-    [ "$closing" = "$last" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
+    [ "$closing" = "$judged" ] || e2e_fail "a fit machine ends in its verdict, not '$closing'"
   fi
   # A row over its bound is named in a 'nicht geeignet'; a 'geeignet' has none.
   for label in "${over[@]}"; do
-    [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$last'"
-    grep -qF -- "$label: p99" <<<"$last" || e2e_fail "'$label' is over its bound, but not named: '$last'"
+    [ "$verdict" = 1 ] || e2e_fail "'$label' is over its bound, yet: '$judged'"
+    grep -qF -- "$label: p99" <<<"$judged" || e2e_fail "'$label' is over its bound, but not named: '$judged'"
   done
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # ampelwache-check on a display: its window over the whole screen, four rows
-# of three figures, a last line with one of the two verdicts and an exit code
-# that matches it (and matches the printed figures against the README's
-# bounds). Where the machine cannot be tested (no display, no XTest, the run
+# of three figures, a line with one of the two verdicts and an exit code that
+# matches it (and matches the printed figures against the README's bounds),
+# and where not fit a closing line of what to change. Where the machine cannot be tested (no display, no XTest, the run
 # interrupted) exit code 2 with a clear message; a bad command line gives the
 # usage and 2, --help the usage and 0. The figures themselves are not judged
 # here: they depend on the machine.

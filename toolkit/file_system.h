@@ -7,8 +7,9 @@
 // operations make, the real one by default. Tests give a table in which one
 // call fails the way a disk or a file system can fail.
 //
-// An operation that can fail returns a Result (result.h) whose error carries
-// the system's message; a question whose answer may be "none" an optional.
+// An operation that can fail returns a Result (result/result.h) whose error
+// carries the system's message; a question whose answer may be "none" an
+// optional.
 #pragma once
 
 #include <cstdint>

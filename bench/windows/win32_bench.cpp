@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/startup.h"
@@ -48,13 +50,22 @@ void Print(const char* what, const std::vector<double>& ms) {
               bench::Ms(ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end())).c_str(), ms.size());
 }
 
-int Present(int n) {
-  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
+// The backend (B: it or a harness's subclass) started, or nothing once the
+// reason is on stderr.
+template <typename B = tk::Win32Backend>
+std::unique_ptr<B> Started() {
+  tk::Result<std::unique_ptr<B>> started = tk::Win32Backend::start<B>();
   if (!started) {
     std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
+    return nullptr;
   }
-  tk::Win32Backend& backend = *started.value();
+  return std::move(started).value();
+}
+
+int Present(int n) {
+  std::unique_ptr<tk::Win32Backend> owned = Started();
+  if (!owned) return 1;
+  tk::Win32Backend& backend = *owned;
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
@@ -70,12 +81,9 @@ int Present(int n) {
 // visual, which Wine then puts without converting). GDI tells the two
 // screens apart by nothing, so only this timing shows which one it is.
 int PresentDib(int n) {
-  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  tk::Win32Backend& backend = *started.value();
+  std::unique_ptr<tk::Win32Backend> owned = Started();
+  if (!owned) return 1;
+  tk::Win32Backend& backend = *owned;
   if (tk::Result<void> opened = backend.openWindow("Ampelwache"); !opened) {
     std::fprintf(stderr, "%s\n", opened.error().what());
     return 1;
@@ -134,12 +142,9 @@ class WaitStamps : public tk::Win32Backend {
 
 int Timers(int n) {
   tk::raiseToRealtimePriority();  // as the program runs
-  tk::Result<std::unique_ptr<WaitStamps>> started = tk::Win32Backend::start<WaitStamps>();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  WaitStamps& backend = *started.value();
+  std::unique_ptr<WaitStamps> owned = Started<WaitStamps>();
+  if (!owned) return 1;
+  WaitStamps& backend = *owned;
   tk::Application app(backend);
   app.CreateForm<Blank>();
   tk::Timer timer(app);
@@ -187,12 +192,9 @@ int Timers(int n) {
 // queue in 2 ms of it).
 int TimerParts(int n) {
   tk::raiseToRealtimePriority();
-  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  tk::Win32Backend& backend = *started.value();
+  std::unique_ptr<tk::Win32Backend> owned = Started();
+  if (!owned) return 1;
+  tk::Win32Backend& backend = *owned;
   if (!backend.openWindow("Ampelwache")) return 1;
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* high resolution */, TIMER_ALL_ACCESS);
   if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
@@ -238,12 +240,9 @@ int TimerParts(int n) {
 }
 
 int Keys(int n, bool timedWindow) {
-  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  tk::Win32Backend& backend = *started.value();
+  std::unique_ptr<tk::Win32Backend> owned = Started();
+  if (!owned) return 1;
+  tk::Win32Backend& backend = *owned;
   tk::Application app(backend);
   app.CreateForm<Blank>();
   app.setLowLatencyWait(timedWindow);
@@ -273,12 +272,9 @@ int Keys(int n, bool timedWindow) {
 // The floor: the backend alone, waiting in its blocking wait (or polling),
 // stamping each Ctrl event as waitInput hands it over.
 int KeysRaw(int n, bool poll) {
-  tk::Result<std::unique_ptr<tk::Win32Backend>> started = tk::Win32Backend::start();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  tk::Win32Backend& backend = *started.value();
+  std::unique_ptr<tk::Win32Backend> owned = Started();
+  if (!owned) return 1;
+  tk::Win32Backend& backend = *owned;
   if (!backend.openWindow("Ampelwache")) return 1;
   std::vector<int64_t> stamps;
   std::fprintf(stderr, "ready\n");
@@ -310,12 +306,9 @@ int Startup() {
   LARGE_INTEGER t0;
   QueryPerformanceCounter(&t0);
   tk::raiseToRealtimePriority();
-  tk::Result<std::unique_ptr<FirstFrame>> started = tk::Win32Backend::start<FirstFrame>();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().what());
-    return 1;
-  }
-  FirstFrame& backend = *started.value();
+  std::unique_ptr<FirstFrame> owned = Started<FirstFrame>();
+  if (!owned) return 1;
+  FirstFrame& backend = *owned;
   backend.started = t0.QuadPart;
   RunProgram(backend);
   if (backend.ms < 0) return 1;

@@ -2,9 +2,8 @@
 # What Explorer and the task bar read of Ampelwache.exe: the icon group holds
 # the lamps at 16, 32, 48 and 256 pixels, each the very image of
 # assets/ampelwache.ico, and the exe holds each image once; the version
-# resource names the product, its version
-# (the project's one version number) and a German description. (The
-# window's icon: e2e/test_window_icon.sh.)
+# resource names the product, its version (the project's one version number)
+# and a German description. (The window's icon: e2e/test_window_icon.sh.)
 #
 # usage: test_resources.sh Ampelwache.exe
 source "$(dirname "$0")/../lib.sh"
