@@ -115,7 +115,6 @@ class Application {
   // While set, waits poll in short slices instead of blocking, so input is
   // taken the moment it arrives (for a timed window of at most a second).
   void setLowLatencyWait(bool on) { lowLatency_ = on; }
-  bool lowLatencyWait() const { return lowLatency_; }
   // Like waitForWork, but for a deadline on the counter; never dispatches.
   void waitUntil(int64_t deadline);
 

@@ -105,7 +105,6 @@ class Win32Backend : public Backend {
   // reports for every screen) or 10 (a 30-bit X visual under Wine, which GDI
   // reports as 8 but then puts without converting). openWindow picks it;
   // the pixels on the screen are the same either way.
-  bool tenBitDib() const { return tenBitDib_; }
   void setTenBitDib(bool on);
 
  protected:
