@@ -3,12 +3,12 @@
 players over runs of 100 trials, in the format the program writes.
 
 usage: make_record.py OUT.csv [TRIALS] [--first-columns]
-(default 2 500 000 trials: about 330 MB, or 215 MB with the first ten columns only)
+(default 2 500 000 trials: about 340 MB, or 215 MB with the first ten columns only)
 """
 import random
 import sys
 
-HEADER = ("time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,"
+HEADER = ("time,nickname,run,trial,pattern,wait_ms,outcome,reaction_us,shown,average,onset,"
           "released,error_us,lamps_shown,version,station,utc_offset,session")
 
 
@@ -16,7 +16,7 @@ def main() -> int:
     out = sys.argv[1]
     trials = int(sys.argv[2]) if len(sys.argv) > 2 else 2_500_000
     first_only = "--first-columns" in sys.argv[3:]
-    columns = 10 if first_only else 17
+    columns = 10 if first_only else 18
     rng = random.Random(7)
     names = ["Anna!", "\"J\u00dcRG,\"", "MIA\u00b7B", "KL.UE", "OTTO1"]
     with open(out, "w", encoding="utf-8", newline="") as f:
@@ -50,7 +50,9 @@ def main() -> int:
             line = (f"{stamp},{names[run_no % len(names)]},{run},{trial + 1},{pattern},{wait},{outcome},{us},"
                     f"{shown},{rng.randint(250, 999)}")
             if not first_only:
-                line += f",{released},{error_us},{lamps},1.0.0,{station},+01:00,{session}"
+                # An early release has no onset to stamp.
+                onset = "" if outcome == "early" else "flip"
+                line += f",{onset},{released},{error_us},{lamps},1.0.0,{station},+01:00,{session}"
             f.write(line + "\r\n")
     return 0
 
