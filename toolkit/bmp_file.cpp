@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/little_endian.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -25,22 +26,6 @@ constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 [[noreturn]] void Malformed(const std::string& why) { throw Error("Unlesbare BMP-Datei: " + why); }
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 // A file row: bits per pixel times width, padded to whole 32-bit words.
 uint64_t FileRowBytes(int64_t width, int bitsPerPixel) {

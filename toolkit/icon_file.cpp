@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/little_endian.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -12,16 +13,6 @@ constexpr size_t kDirSize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr size_t kHeaderSize = 40;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return U16(p) | (static_cast<uint32_t>(U16(p + 2)) << 16); }
 
 // Mask rows are padded to whole 32-bit words.
 size_t MaskRowBytes(int width) { return static_cast<size_t>((width + 31) / 32) * 4; }

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "toolkit/icon_resource.h"
+#include "toolkit/little_endian.h"
 #include "toolkit/platform/windows_api.h"
 
 namespace tk {
@@ -15,15 +16,6 @@ std::pair<const uint8_t*, size_t> OwnResource(LPCWSTR name, LPCWSTR type) {
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
   if (!bytes) return {nullptr, 0};
   return {static_cast<const uint8_t*>(bytes), SizeofResource(nullptr, found)};
-}
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  Put16(out, at, v & 0xFFFF);
-  Put16(out, at + 2, v >> 16);
 }
 
 }  // namespace
